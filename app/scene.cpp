@@ -1,0 +1,68 @@
+#include "scene.h"
+
+#include <GL/gl.h>
+
+#include <cstdlib>
+
+#include "cel_shading.h"
+#include "globals.h"
+#include "shade_ramp.h"
+#include "toolkit.h"
+
+namespace {
+
+constexpr const char* kMeshFileName = "cylinder.msh";
+constexpr double kFrustumHalfSize = 1.0;
+constexpr double kNearPlane = 1.0;
+constexpr double kFarPlane = 100.0;
+constexpr float kModelDistance = 3.0f;  // the model's origin, straight ahead of the eye
+constexpr double kDegreesToRadiansFactor = 1.0 / 180.0;  // multiplied by g_pi
+const Vector4 kLightTowardViewer{0.0f, 0.0f, 1.0f, 1.0f};  // eye space
+
+float Radians(float degrees) {
+    return static_cast<float>(double(degrees) * kDegreesToRadiansFactor * g_pi);
+}
+
+}  // namespace
+
+void SetUpScene() {
+    if (!g_mesh.Load(kMeshFileName)) std::exit(1);
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_TEXTURE_1D);
+    LoadShadeRamp();
+}
+
+void Reshape(std::int32_t width, std::int32_t height) {
+    glViewport(0, 0, width, height);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glFrustum(-kFrustumHalfSize, kFrustumHalfSize, -kFrustumHalfSize, kFrustumHalfSize, kNearPlane,
+              kFarPlane);
+    // DisplayFrame relies on the model-view matrix being current.
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+}
+
+void DisplayFrame() {
+    glLoadIdentity();
+    glClearColor(0.8f, 0.3f, 0.8f, 0.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glTranslatef(0.0f, 0.0f, -kModelDistance);
+    glRotatef(g_rotationY, 0.0f, 1.0f, 0.0f);
+    glRotatef(g_rotationX, 1.0f, 0.0f, 0.0f);
+
+    // The same rotation for the normals, so that the shading sees them as
+    // the viewer does.
+    g_normalRotation.SetIdentity();
+    Matrix4 rotation;
+    rotation.SetRotationY(Radians(g_rotationY));
+    g_normalRotation.MultiplyBy(rotation);
+    rotation.SetRotationX(Radians(g_rotationX));
+    g_normalRotation.MultiplyBy(rotation);
+
+    glBindTexture(GL_TEXTURE_1D, g_rampTexture);
+    g_mesh.lightDirection = kLightTowardViewer;
+    g_mesh.DrawWithOutline();
+    glFlush();
+    PresentFrame();
+}

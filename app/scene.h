@@ -1,0 +1,15 @@
+// Scene set-up, the reshape handler and the per-frame display.
+#pragma once
+
+#include <cstdint>
+
+// Loads "cylinder.msh" (ending the process with status 1 if it can't), turns
+// on depth testing and 1D texturing and makes the shading ramp. Needs the
+// window's GL context.
+void SetUpScene();
+// Viewport to the drawing area; a fixed frustum, so a non-square window
+// stretches the picture.
+void Reshape(std::int32_t width, std::int32_t height);
+// Draws the mesh outlined and cel-shaded under the current view angles and
+// presents the frame.
+void DisplayFrame();

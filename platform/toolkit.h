@@ -1,0 +1,48 @@
+// The window toolkit that the program runs on: one window with a
+// double-buffered OpenGL context, its reshape and key callbacks, the event
+// loop and the buffer swap. Key codes are Windows virtual-key codes.
+// Callbacks take no context argument and all run on the event loop's thread.
+#pragma once
+
+#include <cstdint>
+
+// Display mode bits for SetDisplayMode; without kDisplayIndexColour the
+// visual is RGBA.
+constexpr unsigned kDisplayIndexColour = 1;
+constexpr unsigned kDisplayDoubleBuffer = 2;
+constexpr unsigned kDisplayDepth16 = 256;
+
+using ReshapeHandler = void (*)(std::int32_t width, std::int32_t height);
+using KeyHandler = void (*)();
+using DisplayHandler = void (*)();
+
+// Before OpenWindow: the visual to ask for (the closest one is taken), and
+// the window's outer top-left corner on the screen and its drawing area size.
+void SetDisplayMode(unsigned mode);
+void SetWindowRect(int x, int y, int width, int height);
+
+// Creates and shows a resizable window, makes its GL context current, sets
+// clear colour (0, 0, 0, 1) and clear index 0, loads the identity and binds
+// Escape to QuitProgram. If there is no display or no context the process
+// ends with status 1 after one "Error: ..." line; the result is then true.
+bool OpenWindow(const char* title);
+
+// Called once as the event loop starts, before the first paint, and after
+// every resize; a repaint follows.
+void OnReshape(ReshapeHandler handler);
+
+// Every key-down of virtualKey (repeats included, modifiers ignored) runs
+// every handler bound to it, oldest first; then a repaint is requested
+// unless one is pending.
+void BindKey(int virtualKey, KeyHandler handler);
+
+// Calls display for every paint; returns 0 once the window has been closed
+// through the window system.
+int RunEventLoop(DisplayHandler display);
+
+// Swaps the front and back buffers.
+void PresentFrame();
+
+// Destroys the window and ends the process at once with status 0, without
+// the clean-up registered for global objects.
+[[noreturn]] void QuitProgram();

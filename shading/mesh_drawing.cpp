@@ -1,0 +1,49 @@
+// The two drawing operations of Mesh: the black outline shell and the
+// ramp-shaded surface.
+#include <GL/gl.h>
+
+#include "cel_shading.h"
+#include "mesh.h"
+
+namespace {
+// The outline shell is the mesh enlarged about its origin by this factor.
+constexpr float kOutlineScale = 1.03f;
+}  // namespace
+
+void Mesh::DrawShaded() {
+    glBegin(GL_TRIANGLES);
+    for (const Triangle& triangle : triangles) {
+        for (const Vertex& vertex : triangle.vertices) {
+            glNormal3f(vertex.normal.x, vertex.normal.y, vertex.normal.z);
+            glTexCoord1f(ShadeLevelOfNormal(vertex.normal, g_normalRotation, lightDirection));
+            glVertex3f(vertex.position.x, vertex.position.y, vertex.position.z);
+        }
+    }
+    glEnd();
+}
+
+void Mesh::DrawWithOutline() {
+    glPushAttrib(GL_ENABLE_BIT | GL_POLYGON_BIT);
+    glEnable(GL_CULL_FACE);
+    glFrontFace(GL_CCW);
+
+    // Outline pass: the enlarged shell's back faces in flat black.
+    glCullFace(GL_FRONT);
+    glDisable(GL_LIGHTING);
+    glDisable(GL_TEXTURE_1D);
+    glDisable(GL_TEXTURE_2D);
+    glColor3f(0.0f, 0.0f, 0.0f);
+    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+    glPushMatrix();
+    glScalef(kOutlineScale, kOutlineScale, kOutlineScale);
+    DrawShaded();
+
+    // Shaded pass: the front faces at normal size, coloured by the ramp.
+    glCullFace(GL_BACK);
+    glEnable(GL_TEXTURE_1D);
+    glPopMatrix();
+    glColor3f(1.0f, 1.0f, 1.0f);
+    DrawShaded();
+
+    glPopAttrib();
+}

@@ -1,0 +1,28 @@
+#include "shade_ramp.h"
+
+#include "bitmap_image.h"
+
+#ifndef GL_BGR_EXT
+#define GL_BGR_EXT 0x80E0
+#endif
+
+GLuint g_rampTexture = 0;
+std::unique_ptr<ImageRecord> g_rampImage;
+
+namespace {
+constexpr const char* kRampFileName = "tex4.dib";
+}  // namespace
+
+void LoadShadeRamp() {
+    g_rampImage = LoadBitmapImage(kRampFileName);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glGenTextures(1, &g_rampTexture);
+    glBindTexture(GL_TEXTURE_1D, g_rampTexture);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
+    glTexParameteri(GL_TEXTURE_1D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_1D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_1D, GL_TEXTURE_WRAP_S, GL_CLAMP);
+    if (!g_rampImage) return;
+    glTexImage1D(GL_TEXTURE_1D, 0, GL_RGB8, g_rampImage->width, 0, GL_BGR_EXT, GL_UNSIGNED_BYTE,
+                 g_rampImage->pixels.data());
+}

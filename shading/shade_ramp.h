@@ -1,0 +1,19 @@
+// The shading ramp: the 1D texture that turns a shade level into a colour.
+#pragma once
+
+#include <GL/gl.h>
+
+#include <memory>
+
+#include "image_record.h"
+
+extern GLuint g_rampTexture;
+// The image the ramp was made from; null when "tex4.dib" could not be read,
+// in which case the ramp texture has no image and the model is drawn in the
+// current colour.
+extern std::unique_ptr<ImageRecord> g_rampImage;
+
+// Makes g_rampTexture from "tex4.dib" in the working directory and leaves it
+// bound. Needs a current GL context. Only the first stored row is used, with
+// red and blue exchanged (the pixels are RGB, the upload reads them as BGR).
+void LoadShadeRamp();

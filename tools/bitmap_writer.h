@@ -1,0 +1,13 @@
+// Writing 24-bit Windows bitmaps (file header plus 40-byte info header).
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+struct Rgb8 {
+    std::uint8_t red, green, blue;
+};
+
+// pixels: width * height colours, the first stored row (the bottom row of the
+// picture) first. True when the whole file was written.
+bool WriteBitmap24(const char* fileName, int width, int height, const std::vector<Rgb8>& pixels);
