@@ -26,7 +26,8 @@ void BuildCylinder(Mesh& mesh) {
     const double pi = std::acos(-1.0);
     for (int slice = 0; slice < kSlices; ++slice) {
         // Angle 0 faces +Z; it grows toward +X, to the right as seen from +Z.
-        const double a0 = 2 * pi * slice / kSlices, a1 = 2 * pi * (slice + 1) / kSlices;
+        // The last slice ends exactly where the first begins: no crack at the seam.
+        const double a0 = 2 * pi * slice / kSlices, a1 = 2 * pi * ((slice + 1) % kSlices) / kSlices;
         const float s0 = float(std::sin(a0)), c0 = float(std::cos(a0));
         const float s1 = float(std::sin(a1)), c1 = float(std::cos(a1));
         const float x0 = kRadius * s0, z0 = kRadius * c0, x1 = kRadius * s1, z1 = kRadius * c1;

@@ -1,0 +1,139 @@
+// The msh tool, run as a user runs it.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <tuple>
+
+#include "bitmap_image.h"
+#include "fixtures.h"
+#include "mesh.h"
+#include "window_program.h"
+
+namespace {
+
+struct Result {
+    int status;
+    std::string output;  // standard output and error together
+};
+
+Result RunMsh(const std::string& arguments) {
+    Result result{-1, ""};
+    FILE* pipe = popen((std::string(MSH_PATH) + " " + arguments + " 2>&1").c_str(), "r");
+    char buffer[4096];
+    std::size_t got;
+    while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) result.output.append(buffer, got);
+    const int status = pclose(pipe);
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return result;
+}
+
+struct Point {
+    double x, y, z;
+};
+Point Sub(const Vector4& a, const Vector4& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+Point Cross(Point a, Point b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
+
+TEST(MshTool, CylinderIsClosedWithOutwardFrontFacesAndUnitNormals) {
+    TemporaryDirectory directory;
+    const std::string path = directory.File("c.msh");
+    ASSERT_EQ(RunMsh("cylinder " + path).status, 0);
+    Mesh mesh;
+    ASSERT_TRUE(mesh.Load(path.c_str()));
+    ASSERT_GT(mesh.triangles.size(), 100u) << "fine enough for round bands";
+
+    using Key = std::tuple<float, float, float>;
+    std::map<std::pair<Key, Key>, int> directedEdges;
+    for (const Triangle& t : mesh.triangles) {
+        const Point faceNormal = Cross(Sub(t.vertices[1].position, t.vertices[0].position),
+                                       Sub(t.vertices[2].position, t.vertices[0].position));
+        for (const Vertex& v : t.vertices) {
+            const Vector4& n = v.normal;
+            EXPECT_NEAR(std::sqrt(n.x * n.x + n.y * n.y + n.z * n.z), 1.0, 1e-5);
+            // Counter-clockwise seen from outside: the winding agrees with the normal.
+            EXPECT_GT(faceNormal.x * n.x + faceNormal.y * n.y + faceNormal.z * n.z, 0.0);
+            // Seen from 3 units through a frustum of half-width 1 at distance
+            // 1, it must stay well inside the near plane whichever way it turns.
+            EXPECT_LT(std::sqrt(double(v.position.x) * v.position.x + double(v.position.y) * v.position.y +
+                                double(v.position.z) * v.position.z),
+                      1.9);
+        }
+        for (int i = 0; i < 3; ++i) {
+            const Vector4& a = t.vertices[i].position;
+            const Vector4& b = t.vertices[(i + 1) % 3].position;
+            ++directedEdges[{Key{a.x, a.y, a.z}, Key{b.x, b.y, b.z}}];
+        }
+    }
+    // Closed and consistently wound: every edge is met once each way.
+    for (const auto& [edge, count] : directedEdges) {
+        EXPECT_EQ(count, 1);
+        EXPECT_EQ(directedEdges.count({edge.second, edge.first}), 1u);
+    }
+}
+
+TEST(MshTool, InfoDescribesGoodAndBadFiles) {
+    TemporaryDirectory directory;
+    std::vector<Triangle> triangles = FacingSquare(0, 0, 1, 0.5f);  // normals not of unit length
+    triangles.push_back(FacingSquare(4, 2, 1, 1.0f)[0]);
+    triangles.back().vertices[2].normal.x = std::nanf("");
+    ASSERT_TRUE(WriteMeshFile(directory.File("m.msh"), triangles));
+    std::vector<unsigned char> bytes = ReadBytes(directory.File("m.msh"));
+    bytes.resize(bytes.size() - 1);
+    WriteBytes(directory.File("cut.msh"), bytes);
+    WriteBytes(directory.File("junk.msh"), {1, 2, 3, 4, 5, 6, 7, 8});
+
+    Result good = RunMsh("info " + directory.File("m.msh"));
+    EXPECT_EQ(good.status, 0);
+    EXPECT_EQ(good.output,
+              "header count: 3\n"
+              "whole records read: 3\n"
+              "bounding box: (-1, -1, 0) to (5, 3, 0)\n"
+              "normals not of unit length: 6\n"
+              "normals not finite: 1\n");
+
+    Result cut = RunMsh("info " + directory.File("cut.msh"));
+    EXPECT_EQ(cut.status, 1);
+    EXPECT_NE(cut.output.find("header count: 3\nwhole records read: 2\n"), std::string::npos) << cut.output;
+    EXPECT_NE(cut.output.find("is not a complete mesh file"), std::string::npos) << cut.output;
+
+    const struct {
+        std::string arguments;
+        int status;
+        std::string message;
+    } failures[] = {
+        {"info " + directory.File("junk.msh"), 1, "is not a mesh file"},
+        {"info " + directory.File("missing.msh"), 1, "msh: cannot open"},
+        {"cylinder " + directory.File("no/folder/c.msh"), 1, "msh: cannot write"},
+        {"", 2, "usage: msh"},
+        {"render x.msh", 2, "unknown command 'render'"},
+    };
+    for (const auto& f : failures) {
+        SCOPED_TRACE(f.arguments);
+        const Result r = RunMsh(f.arguments);
+        EXPECT_EQ(r.status, f.status);
+        EXPECT_NE(r.output.find(f.message), std::string::npos) << r.output;
+    }
+}
+
+// Each level picks texel floor(level * width): the three must differ, and the
+// ramp must be a width OpenGL 1.1 accepts.
+TEST(MshTool, RampHoldsThreeBandColoursAtTheLevelsTexels) {
+    TemporaryDirectory directory;
+    ASSERT_EQ(RunMsh("ramp " + directory.File("r.dib")).status, 0);
+    const auto image = LoadBitmapImage(directory.File("r.dib").c_str());
+    ASSERT_TRUE(image);
+    const int width = image->width;
+    EXPECT_EQ(width & (width - 1), 0) << "a power of two";
+    auto texel = [&](double level) {
+        const int i = int(level * width);
+        const unsigned char* p = &image->pixels[std::size_t(i) * 3];
+        return std::make_tuple(p[0], p[1], p[2]);
+    };
+    EXPECT_NE(texel(0.0), texel(0.3));
+    EXPECT_NE(texel(0.3), texel(0.6));
+    EXPECT_NE(texel(0.0), texel(0.6));
+}
+
+}  // namespace

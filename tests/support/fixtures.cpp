@@ -1,0 +1,35 @@
+#include "fixtures.h"
+
+#include <fstream>
+#include <iterator>
+
+std::vector<Triangle> FacingSquare(float centreX, float centreY, float halfSize, float normalZ) {
+    auto corner = [&](float dx, float dy) {
+        Vertex vertex;
+        vertex.position = Vector4{centreX + dx * halfSize, centreY + dy * halfSize, 0.0f, 1.0f};
+        vertex.normal = Vector4{0.0f, 0.0f, normalZ, 1.0f};
+        return vertex;
+    };
+    const Vertex bottomLeft = corner(-1, -1), bottomRight = corner(1, -1);
+    const Vertex topRight = corner(1, 1), topLeft = corner(-1, 1);
+    return {Triangle{{bottomLeft, bottomRight, topRight}}, Triangle{{bottomLeft, topRight, topLeft}}};
+}
+
+bool WriteMeshFile(const std::string& path, const std::vector<Triangle>& triangles) {
+    Mesh mesh;
+    mesh.triangles.assign(triangles.begin(), triangles.end());
+    return mesh.Save(path.c_str());
+}
+
+void WriteBytes(const std::string& path, const std::vector<unsigned char>& bytes) {
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+std::vector<unsigned char> ReadBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<unsigned char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::string ShippedMeshPath() { return QUILLMERE_RUN_DIR "/cylinder.msh"; }
+std::string ShippedRampPath() { return QUILLMERE_RUN_DIR "/tex4.dib"; }

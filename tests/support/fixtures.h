@@ -1,0 +1,22 @@
+// Small meshes and bitmaps that the tests write to real files.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "mesh.h"
+
+// A square in the plane z = 0 centred on (centreX, centreY), counter-clockwise
+// seen from +Z (a front face for the viewer), every normal (0, 0, normalZ).
+std::vector<Triangle> FacingSquare(float centreX, float centreY, float halfSize, float normalZ);
+
+// Writes triangles as a mesh file through Mesh::Save; false on failure.
+bool WriteMeshFile(const std::string& path, const std::vector<Triangle>& triangles);
+
+// Raw bytes to and from a file.
+void WriteBytes(const std::string& path, const std::vector<unsigned char>& bytes);
+std::vector<unsigned char> ReadBytes(const std::string& path);
+
+// The data files the build made for the viewer.
+std::string ShippedMeshPath();
+std::string ShippedRampPath();

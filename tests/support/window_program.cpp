@@ -1,0 +1,219 @@
+#include "window_program.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <thread>
+
+namespace {
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream content;
+    content << in.rdbuf();
+    return content.str();
+}
+
+std::string RunAndCapture(const std::string& command) {
+    std::string output;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return output;
+    char buffer[1 << 16];
+    std::size_t got;
+    while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, got);
+    pclose(pipe);
+    return output;
+}
+
+void Run(const std::string& command) {
+    // xdotool warns about the focus when no window manager runs; that is noise.
+    if (std::system((command + " 2>/dev/null").c_str()) != 0)
+        throw std::runtime_error("command failed: " + command);
+}
+
+std::string WindowId(unsigned long window) { return std::to_string(window); }
+
+bool ParsePpm(const std::string& data, Screenshot& shot) {
+    std::istringstream in(data);
+    std::string magic;
+    int maximum = 0;
+    in >> magic >> shot.width >> shot.height >> maximum;
+    if (magic != "P6" || maximum != 255 || shot.width <= 0 || shot.height <= 0) return false;
+    in.get();
+    const std::size_t size = std::size_t(shot.width) * shot.height * 3;
+    shot.rgb.resize(size);
+    in.read(reinterpret_cast<char*>(shot.rgb.data()), std::streamsize(size));
+    return std::size_t(in.gcount()) == size;
+}
+
+}  // namespace
+
+bool HaveDisplay() {
+    const char* display = std::getenv("DISPLAY");
+    return display && *display;
+}
+
+Pixel Screenshot::At(int x, int y) const {
+    if (x < 0 || y < 0 || x >= width || y >= height)
+        throw std::out_of_range("pixel (" + std::to_string(x) + ", " + std::to_string(y) + ") outside the screenshot");
+    const std::uint8_t* p = &rgb[(std::size_t(y) * width + x) * 3];
+    return Pixel{p[0], p[1], p[2]};
+}
+
+void Screenshot::SaveAsPpm(const std::string& path) const {
+    std::ofstream out(path, std::ios::binary);
+    out << "P6\n" << width << " " << height << "\n255\n";
+    out.write(reinterpret_cast<const char*>(rgb.data()), std::streamsize(rgb.size()));
+}
+
+bool Near(Pixel a, Pixel b, int tolerance) {
+    return std::abs(a.red - b.red) <= tolerance && std::abs(a.green - b.green) <= tolerance &&
+           std::abs(a.blue - b.blue) <= tolerance;
+}
+
+std::string Describe(Pixel pixel) {
+    return "(" + std::to_string(pixel.red) + ", " + std::to_string(pixel.green) + ", " +
+           std::to_string(pixel.blue) + ")";
+}
+
+bool WaitUntil(const std::function<bool()>& condition, double timeoutSeconds) {
+    const auto deadline = std::chrono::steady_clock::now() +
+                          std::chrono::milliseconds(static_cast<long>(timeoutSeconds * 1000));
+    while (true) {
+        if (condition()) return true;
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
+WindowProgram::WindowProgram(const std::string& program, const std::string& workingDirectory,
+                             const std::vector<std::string>& args)
+    : directory_(workingDirectory) {
+    const std::string out = directory_ + "/stdout.txt", err = directory_ + "/stderr.txt";
+    pid_ = fork();
+    if (pid_ < 0) throw std::runtime_error("fork failed");
+    if (pid_ == 0) {
+        if (chdir(workingDirectory.c_str()) != 0) _exit(127);
+        const int outFd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int errFd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (outFd < 0 || errFd < 0) _exit(127);
+        dup2(outFd, 1);
+        dup2(errFd, 2);
+        std::vector<char*> argv;
+        argv.push_back(const_cast<char*>(program.c_str()));
+        for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+        argv.push_back(nullptr);
+        execv(program.c_str(), argv.data());
+        _exit(127);
+    }
+}
+
+WindowProgram::~WindowProgram() {
+    if (Running()) {
+        kill(pid_, SIGKILL);
+        WaitForExit(5);
+    }
+}
+
+bool WindowProgram::Running() {
+    if (status_) return false;
+    int status = 0;
+    const pid_t done = waitpid(pid_, &status, WNOHANG);
+    if (done == 0) return true;
+    status_ = WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
+    return false;
+}
+
+std::optional<int> WindowProgram::WaitForExit(double timeoutSeconds) {
+    WaitUntil([&] { return !Running(); }, timeoutSeconds);
+    return status_;
+}
+
+unsigned long WindowProgram::FindWindow(const std::string& title, double timeoutSeconds) {
+    unsigned long window = 0;
+    WaitUntil(
+        [&] {
+            if (!Running()) return true;
+            const std::string found =
+                RunAndCapture("xdotool search --name '^" + title + "$' 2>/dev/null");
+            window = std::strtoul(found.c_str(), nullptr, 10);
+            return window != 0;
+        },
+        timeoutSeconds);
+    return Running() ? window : 0;
+}
+
+std::string WindowProgram::Output() const { return ReadFile(directory_ + "/stdout.txt"); }
+std::string WindowProgram::Errors() const { return ReadFile(directory_ + "/stderr.txt"); }
+
+Screenshot TakeScreenshot(unsigned long window) {
+    Screenshot shot;
+    if (!ParsePpm(RunAndCapture("import -window " + WindowId(window) + " -depth 8 ppm:- 2>/dev/null"), shot))
+        shot = Screenshot{};
+    return shot;
+}
+
+Screenshot WaitForScreenshot(unsigned long window, const std::function<bool(const Screenshot&)>& condition,
+                             double timeoutSeconds) {
+    Screenshot shot;
+    WaitUntil(
+        [&] {
+            shot = TakeScreenshot(window);
+            return shot.width > 0 && condition(shot);
+        },
+        timeoutSeconds);
+    return shot;
+}
+
+bool SendKeys(unsigned long window, const std::string& keys) {
+    return std::system(("xdotool key --window " + WindowId(window) + " " + keys + " 2>/dev/null").c_str()) == 0;
+}
+
+void HoldKey(unsigned long window, const std::string& key, double seconds) {
+    Run("xdotool mousemove --window " + WindowId(window) + " 10 10");
+    Run("xdotool keydown " + key);
+    std::this_thread::sleep_for(std::chrono::milliseconds(static_cast<long>(seconds * 1000)));
+    Run("xdotool keyup " + key);
+}
+
+void ResizeWindow(unsigned long window, int width, int height) {
+    Run("xdotool windowsize " + WindowId(window) + " " + std::to_string(width) + " " +
+        std::to_string(height));
+}
+
+void CloseThroughWindowSystem(unsigned long window) {
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) throw std::runtime_error("cannot open the X display");
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, window, False, NoEventMask, &event);
+    XCloseDisplay(display);
+}
+
+TemporaryDirectory::TemporaryDirectory() {
+    char pattern[] = "/tmp/quillmere-test-XXXXXX";
+    const char* made = mkdtemp(pattern);
+    if (!made) throw std::runtime_error("mkdtemp failed");
+    path_ = made;
+}
+
+TemporaryDirectory::~TemporaryDirectory() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+}

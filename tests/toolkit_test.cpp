@@ -1,0 +1,94 @@
+// The window toolkit in a real window: a probe program logs what the toolkit
+// calls while the test drives it as the window system would.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "window_program.h"
+
+namespace {
+
+std::size_t CountOf(const std::string& text, const std::string& part) {
+    std::size_t count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+    return count;
+}
+
+class ToolkitTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!HaveDisplay()) GTEST_SKIP() << "no X display";
+        probe = std::make_unique<WindowProgram>(PROBE_PATH, directory.path());
+        window = probe->FindWindow("Toolkit probe");
+        ASSERT_NE(window, 0u) << probe->Errors();
+        ASSERT_TRUE(LogShows("display\n")) << probe->Output();
+        logged = probe->Output().size();
+    }
+
+    bool LogShows(const std::string& text) {
+        return WaitUntil([&] { return probe->Output().find(text, logged) != std::string::npos; }, 10);
+    }
+    // What the probe logged since the last call.
+    std::string NewLines() {
+        const std::string all = probe->Output();
+        const std::string lines = all.substr(logged);
+        logged = all.size();
+        return lines;
+    }
+
+    TemporaryDirectory directory;
+    std::unique_ptr<WindowProgram> probe;
+    unsigned long window = 0;
+    std::size_t logged = 0;
+};
+
+TEST_F(ToolkitTest, ReshapeComesOnceWithTheWindowSizeBeforeTheFirstPaint) {
+    const std::string log = probe->Output();
+    EXPECT_EQ(log.rfind("reshape 400 400\ndisplay\n", 0), 0u) << log;
+    EXPECT_EQ(CountOf(log, "reshape"), 1u) << log;
+}
+
+// An unbound key does nothing, so what follows "b" is only the bound key's work.
+TEST_F(ToolkitTest, BoundKeyRunsItsHandlersOldestFirstThenOneRepaint) {
+    for (const std::string keys : {"a", "shift+a", "ctrl+a", "shift+A"}) {
+        SCOPED_TRACE(keys);
+        ASSERT_TRUE(SendKeys(window, "b " + keys));
+        ASSERT_TRUE(LogShows("A second\ndisplay\n"));
+        EXPECT_EQ(NewLines(), "A first\nA second\ndisplay\n");
+    }
+    for (const std::string keys : {"Left", "shift+Left", "ctrl+Left"}) {
+        SCOPED_TRACE(keys);
+        ASSERT_TRUE(SendKeys(window, "b " + keys));
+        ASSERT_TRUE(LogShows("left\ndisplay\n"));
+        EXPECT_EQ(NewLines(), "left\ndisplay\n");
+    }
+}
+
+TEST_F(ToolkitTest, ResizeCallsReshapeThenRepaints) {
+    ResizeWindow(window, 500, 300);
+    ASSERT_TRUE(LogShows("display\n")) << probe->Output();
+    EXPECT_EQ(NewLines(), "reshape 500 300\ndisplay\n");
+}
+
+TEST_F(ToolkitTest, EscapeEndsAtOnceWithStatusZeroAndNoGlobalCleanUp) {
+    SendKeys(window, "Escape");
+    EXPECT_EQ(probe->WaitForExit(), 0);
+    EXPECT_EQ(NewLines(), "");
+}
+
+TEST_F(ToolkitTest, ClosingThroughTheWindowSystemReturnsFromTheLoop) {
+    CloseThroughWindowSystem(window);
+    EXPECT_EQ(probe->WaitForExit(), 0);
+    EXPECT_EQ(NewLines(), "loop returned 0\nglobal clean-up\n");
+}
+
+TEST(ToolkitWithoutDisplay, SaysSoInOneLineAndFails) {
+    TemporaryDirectory directory;
+    WindowProgram probe("/usr/bin/env", directory.path(), {"-u", "DISPLAY", PROBE_PATH});
+    EXPECT_EQ(probe.WaitForExit(), 1);
+    const std::string errors = probe.Errors();
+    EXPECT_EQ(errors.rfind("Error: window toolkit: ", 0), 0u) << errors;
+    EXPECT_EQ(CountOf(errors, "\n"), 1u) << errors;
+}
+
+}  // namespace
