@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds Quillmere and runs every test: the fuzzers
-# for a bounded time, the whole suite under AddressSanitizer and
-# UndefinedBehaviorSanitizer, then the whole suite in the normal build, whose
-# CTest summary ends the output. Window tests run on an Xvfb started here.
+# Installs what is missing, builds Quillmere and runs every test: the two
+# file readers' fuzzers for a minute each, the whole suite under
+# AddressSanitizer and UndefinedBehaviorSanitizer, then the whole suite in the
+# normal build (with the viewer's valgrind memory check), whose CTest summary
+# ends the output. Window tests run on an Xvfb started here.
 set -euo pipefail
 cd "$(dirname "$0")"
 source tools/setup-common.sh
@@ -10,6 +11,8 @@ source tools/setup-common.sh
 quillmere_install_packages "${QUILLMERE_RUN_PACKAGES[@]}" "${QUILLMERE_TEST_PACKAGES[@]}"
 quillmere_build build -DQUILLMERE_TESTS=ON
 quillmere_build build-sanitize -DQUILLMERE_TESTS=ON -DQUILLMERE_SANITIZE=ON
+quillmere_build build-fuzz -DQUILLMERE_TESTS=OFF -DQUILLMERE_FUZZ=ON \
+    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
 
 # A private X server with a fixed 24-bit screen, on the first free display.
 display_file=$(mktemp)
@@ -28,6 +31,8 @@ export DISPLAY=":$(cat "$display_file")"
 
 jobs=$(nproc)
 status=0
+echo "== Fuzzing the mesh and bitmap readers"
+(cd build-fuzz && ctest -j "$jobs" --output-on-failure) || status=1
 echo "== Tests under AddressSanitizer and UndefinedBehaviorSanitizer"
 (cd build-sanitize && ctest -j "$jobs" --output-on-failure) || status=1
 echo "== Tests"
