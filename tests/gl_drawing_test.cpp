@@ -11,24 +11,18 @@
 #include "fixtures.h"
 #include "mesh.h"
 #include "shade_ramp.h"
-#include "toolkit.h"
+#include "test_window.h"
 #include "window_program.h"
 
 namespace {
 
-constexpr int kWindowSize = 400;
+constexpr int kWindowSize = kTestWindowSize;
 
 class GlDrawingTest : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!HaveDisplay()) GTEST_SKIP() << "no X display";
-        static bool opened = false;
-        if (!opened) {
-            SetDisplayMode(kDisplayDoubleBuffer | kDisplayDepth16);
-            SetWindowRect(0, 0, kWindowSize, kWindowSize);
-            OpenWindow("GL drawing test");
-            opened = true;
-        }
+        OpenTestWindowOnce("GL drawing test");
         glViewport(0, 0, kWindowSize, kWindowSize);
         glMatrixMode(GL_PROJECTION);
         glLoadIdentity();

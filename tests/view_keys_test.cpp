@@ -5,7 +5,7 @@
 #include <string>
 
 #include "globals.h"
-#include "toolkit.h"
+#include "test_window.h"
 #include "view_keys.h"
 #include "window_program.h"
 
@@ -15,13 +15,7 @@ class ViewKeysTest : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!HaveDisplay()) GTEST_SKIP() << "no X display";
-        static bool opened = false;
-        if (!opened) {
-            SetDisplayMode(kDisplayDoubleBuffer | kDisplayDepth16);
-            SetWindowRect(0, 0, 400, 400);
-            OpenWindow("View keys test");
-            opened = true;
-        }
+        OpenTestWindowOnce("View keys test");
     }
 };
 
