@@ -190,7 +190,7 @@ TEST_F(ViewerTest, WithoutTheRampTheModelIsDrawnInWhiteWithItsOutline) {
     Start();
     EXPECT_EQ(viewer->Errors(), "Error: Failed to open DIB file tex4.dib.\n");
     EXPECT_TRUE(Near(first.At(200, 200), kWhite, 0)) << Describe(first.At(200, 200));
-    EXPECT_EQ(ModelRun(first, true, 200) > 0, true);
+    EXPECT_GT(ModelRun(first, true, 200), 0);
     EXPECT_TRUE(viewer->Running());
 }
 
