@@ -8,6 +8,7 @@
 #include "globals.h"
 #include "shade_ramp.h"
 #include "toolkit.h"
+#include "view_rotation.h"
 
 namespace {
 
@@ -16,12 +17,7 @@ constexpr double kFrustumHalfSize = 1.0;
 constexpr double kNearPlane = 1.0;
 constexpr double kFarPlane = 100.0;
 constexpr float kModelDistance = 3.0f;  // the model's origin, straight ahead of the eye
-constexpr double kDegreesToRadiansFactor = 1.0 / 180.0;  // multiplied by g_pi
 const Vector4 kLightTowardViewer{0.0f, 0.0f, 1.0f, 1.0f};  // eye space
-
-float Radians(float degrees) {
-    return static_cast<float>(double(degrees) * kDegreesToRadiansFactor * g_pi);
-}
 
 }  // namespace
 
@@ -53,12 +49,7 @@ void DisplayFrame() {
 
     // The same rotation for the normals, so that the shading sees them as
     // the viewer does.
-    g_normalRotation.SetIdentity();
-    Matrix4 rotation;
-    rotation.SetRotationY(Radians(g_rotationY));
-    g_normalRotation.MultiplyBy(rotation);
-    rotation.SetRotationX(Radians(g_rotationX));
-    g_normalRotation.MultiplyBy(rotation);
+    SetViewRotation(g_normalRotation, g_rotationY, g_rotationX);
 
     glBindTexture(GL_TEXTURE_1D, g_rampTexture);
     g_mesh.lightDirection = kLightTowardViewer;

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "cel_shading.h"
+#include "view_rotation.h"
 
 namespace {
 
@@ -12,16 +13,9 @@ constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 constexpr float kInfinity = std::numeric_limits<float>::infinity();
 const Vector4 kLight{0.0f, 0.0f, 1.0f, 1.0f};
 
-// Degrees to radians as the viewer converts its view angles.
-float Radians(float degrees) { return float(double(degrees) * (1.0 / 180.0) * std::acos(-1.0)); }
-
 Matrix4 ViewRotation(float yDegrees, float xDegrees) {
-    Matrix4 view, rotation;
-    view.SetIdentity();
-    rotation.SetRotationY(Radians(yDegrees));
-    view.MultiplyBy(rotation);
-    rotation.SetRotationX(Radians(xDegrees));
-    view.MultiplyBy(rotation);
+    Matrix4 view;
+    SetViewRotation(view, yDegrees, xDegrees);
     return view;
 }
 

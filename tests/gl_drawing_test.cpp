@@ -12,6 +12,7 @@
 #include "mesh.h"
 #include "shade_ramp.h"
 #include "test_window.h"
+#include "view_rotation.h"
 #include "window_program.h"
 
 namespace {
@@ -96,13 +97,7 @@ TEST_F(GlDrawingTest, DrawShadedSendsEachVertexItsShadeLevelInOrder) {
 }
 
 TEST_F(GlDrawingTest, DrawShadedTurnsNormalsByTheViewRotation) {
-    const float quarterTurn = float(90.0 * (1.0 / 180.0) * std::acos(-1.0));
-    Matrix4 rotation;
-    g_normalRotation.SetIdentity();
-    rotation.SetRotationY(quarterTurn);
-    g_normalRotation.MultiplyBy(rotation);
-    rotation.SetRotationX(quarterTurn);
-    g_normalRotation.MultiplyBy(rotation);
+    SetViewRotation(g_normalRotation, 90, 90);
     mesh.triangles = {WithNormals(FacingSquare(0, 0, 0.5f, 1)[0], {-1, 0, 0, 1}, {0, 1, 0, 1}, {0, 0, 1, 1})};
     const auto polygons = Feedback([&] { mesh.DrawShaded(); });
     ASSERT_EQ(polygons.size(), 1u);
@@ -179,7 +174,7 @@ TEST_F(GlDrawingTest, DrawWithOutlineRestoresStateAndLeavesColourWhite) {
 // Row-major here, column-major in GL.
 TEST_F(GlDrawingTest, RotationMatricesAreThoseOfGlRotatef) {
     for (float degrees : {0.0f, 10.0f, 90.0f, 130.0f, 350.0f}) {
-        const float radians = float(double(degrees) * (1.0 / 180.0) * std::acos(-1.0));
+        const float radians = DegreesToRadians(degrees);
         for (int axis = 0; axis < 2; ++axis) {
             SCOPED_TRACE(std::to_string(degrees) + (axis ? " about Y" : " about X"));
             Matrix4 ours;
