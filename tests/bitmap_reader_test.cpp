@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "bitmap_builder.h"
@@ -12,21 +13,21 @@
 namespace {
 
 TEST(BitmapReader, DecodesEveryHeaderDepthAndCompressionToTheStoredRowOrder) {
-    for (const auto& [name, spec] : SampleBitmaps()) {
+    for (const auto& [name, recipe] : SampleBitmaps()) {
         SCOPED_TRACE(name);
-        const Bytes file = Build(spec);
+        const Bytes file = Build(recipe);
         const BitmapDecodeResult result = DecodeBitmap(file.data(), file.size());
         ASSERT_TRUE(result.image) << result.error;
         EXPECT_EQ(result.image->width, 3);
-        EXPECT_EQ(result.image->height, spec.height);
+        EXPECT_EQ(result.image->height, recipe.height);
         std::vector<Colour> expected = kPicture;
-        if (spec.bits == 16) expected[5] = Colour{132, static_cast<unsigned char>(spec.compression == 3 ? 130 : 132), 132};
+        if (recipe.bits == 16) expected[5] = Colour{132, static_cast<unsigned char>(recipe.compression == 3 ? 130 : 132), 132};
         EXPECT_EQ(result.image->pixels, PixelsOf(expected));
     }
 }
 
 TEST(BitmapReader, OneBitPaletteAndRunLengthDeltas) {
-    BitmapSpec oneBit;
+    BitmapRecipe oneBit;
     oneBit.width = 10;
     oneBit.height = 1;
     oneBit.bits = 1;
@@ -39,7 +40,7 @@ TEST(BitmapReader, OneBitPaletteAndRunLengthDeltas) {
               PixelsOf({kWhite, kBlue, kWhite, kWhite, kBlue, kBlue, kBlue, kBlue, kBlue, kWhite}));
 
     // A delta skips pixels, which stay black.
-    BitmapSpec delta = Indexed(8, {0x01, 0, 0x00, 0x02, 0x01, 0x01, 0x01, 5, 0x00, 0x01});
+    BitmapRecipe delta = Indexed(8, {0x01, 0, 0x00, 0x02, 0x01, 0x01, 0x01, 5, 0x00, 0x01});
     delta.compression = 1;
     file = Build(delta);
     result = DecodeBitmap(file.data(), file.size());
@@ -49,10 +50,7 @@ TEST(BitmapReader, OneBitPaletteAndRunLengthDeltas) {
 
 TEST(BitmapReader, BadBitmapsGiveTheirMessage) {
     std::vector<std::tuple<std::string, Bytes, const char*>> cases;
-    auto add = [&](const std::string& name, const BitmapSpec& spec, const char* message) {
-        cases.emplace_back(name, Build(spec), message);
-    };
-    BitmapSpec good;
+    BitmapRecipe good;
     good.data = Bgr24();
 
     cases.emplace_back("empty file", Bytes{}, kBitmapUnknownFormat);
@@ -67,67 +65,67 @@ TEST(BitmapReader, BadBitmapsGiveTheirMessage) {
     headerCut.resize(30);
     cases.emplace_back("info header cut short", headerCut, kBitmapConversionError);
 
-    BitmapSpec spec = good;
-    spec.width = 0;
-    add("width 0", spec, kBitmapConversionError);
-    spec = good;
-    spec.width = -3;
-    add("negative width", spec, kBitmapConversionError);
-    spec = good;
-    spec.height = 0;
-    add("height 0", spec, kBitmapConversionError);
-    spec = good;
-    spec.bits = 2;
-    add("2 bits", spec, kBitmapConversionError);
-    spec = good;
-    spec.compression = 4;
-    add("JPEG compression", spec, kBitmapConversionError);
-    spec = good;
-    spec.compression = 1;
-    add("RLE8 at 24 bits", spec, kBitmapConversionError);
-    spec = good;
-    spec.data.pop_back();
-    add("pixel data one byte short", spec, kBitmapConversionError);
-    spec = good;
-    spec.dataOffsetShift = 1000;
-    add("data offset past the end", spec, kBitmapConversionError);
-    spec = good;
-    spec.width = 0x7FFFFFFF;
-    spec.height = 0x7FFFFFFF;
-    add("huge size, little data", spec, kBitmapConversionError);
-    spec = good;
-    spec.height = INT32_MIN;
-    add("most negative height", spec, kBitmapConversionError);
-    spec = good;
-    spec.compression = 3;
-    spec.bits = 32;
-    spec.fileHeader = false;
-    spec.data.resize(8);
-    add("bit fields without room for their masks", spec, kBitmapConversionError);
-
-    spec = Indexed(8, Rows({{0, 1, 2}, {3, 4, 5}}));
-    spec.palette.resize(2);
-    spec.colorsUsed = 2;
-    add("index past the palette", spec, kBitmapConversionError);
-    spec = Indexed(8, Rows({{0, 1, 2}, {3, 4, 5}}));
-    spec.colorsUsed = 100000;
-    add("palette past the end", spec, kBitmapConversionError);
-
-    BitmapSpec rle = Indexed(8, {0x04, 1, 0x00, 0x01});
-    rle.compression = 1;
-    add("RLE run past the row", rle, kBitmapConversionError);
-    rle.data = {0x03, 1, 0x00, 0x00, 0x03, 2};
-    add("RLE without end of bitmap", rle, kBitmapConversionError);
-    rle.data = {0x00, 0x02, 0x00, 0x05, 0x01, 1, 0x00, 0x01};
-    add("RLE delta out of the image", rle, kBitmapConversionError);
-    rle.data = {0x00, 0x05, 1, 2};
-    add("RLE absolute run cut short", rle, kBitmapConversionError);
-    rle.data = {0x03, 1, 0x00, 0x01};
-    rle.height = -2;
-    add("RLE top-down", rle, kBitmapConversionError);
-    rle.height = 0x7FFFFF;
-    rle.width = 0x7FFFFF;
-    add("RLE huge size, little data", rle, kBitmapConversionError);
+    // Each change spoils the good 24-bit recipe (or replaces it) so that it
+    // can't be turned into RGB.
+    const Bytes indexedRows = Rows({{0, 1, 2}, {3, 4, 5}});
+    auto rle8 = [](Bytes data) {
+        BitmapRecipe recipe = Indexed(8, std::move(data));
+        recipe.compression = 1;
+        return recipe;
+    };
+    const struct {
+        const char* name;
+        std::function<void(BitmapRecipe&)> change;
+    } unconvertible[] = {
+        {"width 0", [](BitmapRecipe& r) { r.width = 0; }},
+        {"negative width", [](BitmapRecipe& r) { r.width = -3; }},
+        {"height 0", [](BitmapRecipe& r) { r.height = 0; }},
+        {"2 bits", [](BitmapRecipe& r) { r.bits = 2; }},
+        {"JPEG compression", [](BitmapRecipe& r) { r.compression = 4; }},
+        {"RLE8 at 24 bits", [](BitmapRecipe& r) { r.compression = 1; }},
+        {"pixel data one byte short", [](BitmapRecipe& r) { r.data.pop_back(); }},
+        {"data offset past the end", [](BitmapRecipe& r) { r.dataOffsetShift = 1000; }},
+        {"huge size, little data", [](BitmapRecipe& r) { r.width = r.height = 0x7FFFFFFF; }},
+        {"most negative height", [](BitmapRecipe& r) { r.height = INT32_MIN; }},
+        {"bit fields without room for their masks",
+         [](BitmapRecipe& r) {
+             r.compression = 3;
+             r.bits = 32;
+             r.fileHeader = false;
+             r.data.resize(8);
+         }},
+        {"index past the palette",
+         [&](BitmapRecipe& r) {
+             r = Indexed(8, indexedRows);
+             r.palette.resize(2);
+             r.colorsUsed = 2;
+         }},
+        {"palette past the end",
+         [&](BitmapRecipe& r) {
+             r = Indexed(8, indexedRows);
+             r.colorsUsed = 100000;
+         }},
+        {"RLE run past the row", [&](BitmapRecipe& r) { r = rle8({0x04, 1, 0x00, 0x01}); }},
+        {"RLE without end of bitmap", [&](BitmapRecipe& r) { r = rle8({0x03, 1, 0x00, 0x00, 0x03, 2}); }},
+        {"RLE delta out of the image",
+         [&](BitmapRecipe& r) { r = rle8({0x00, 0x02, 0x00, 0x05, 0x01, 1, 0x00, 0x01}); }},
+        {"RLE absolute run cut short", [&](BitmapRecipe& r) { r = rle8({0x00, 0x05, 1, 2}); }},
+        {"RLE top-down",
+         [&](BitmapRecipe& r) {
+             r = rle8({0x03, 1, 0x00, 0x01});
+             r.height = -2;
+         }},
+        {"RLE huge size, little data",
+         [&](BitmapRecipe& r) {
+             r = rle8({0x03, 1, 0x00, 0x01});
+             r.width = r.height = 0x7FFFFF;
+         }},
+    };
+    for (const auto& c : unconvertible) {
+        BitmapRecipe recipe = good;
+        c.change(recipe);
+        cases.emplace_back(c.name, Build(recipe), kBitmapConversionError);
+    }
 
     for (const auto& [name, bytes, message] : cases) {
         SCOPED_TRACE(name);
@@ -140,9 +138,9 @@ TEST(BitmapReader, BadBitmapsGiveTheirMessage) {
 
 TEST(BitmapReader, LoadReadsAFileAndReportsFailuresOnStandardError) {
     TemporaryDirectory directory;
-    BitmapSpec spec;
-    spec.data = Bgr24();
-    WriteBytes(directory.File("good.dib"), Build(spec));
+    BitmapRecipe recipe;
+    recipe.data = Bgr24();
+    WriteBytes(directory.File("good.dib"), Build(recipe));
     WriteBytes(directory.File("v5.dib"), {124, 0, 0, 0});
 
     const struct {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <iterator>
 #include <optional>
 #include <random>
 
@@ -213,11 +214,8 @@ TEST_F(MeshFileTest, FailedSaveKeepsExistingFile) {
 
     EXPECT_FALSE(saved);
     EXPECT_EQ(ReadBytes(out), earlier);
-    int files = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(directory.path())) {
-        (void)entry;
-        ++files;
-    }
+    const auto files = std::distance(std::filesystem::directory_iterator(directory.path()),
+                                     std::filesystem::directory_iterator());
     EXPECT_EQ(files, 2) << "no temporary file is left behind";
 }
 

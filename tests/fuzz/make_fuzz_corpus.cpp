@@ -53,6 +53,6 @@ int main(int argc, char** argv) {
     wrongMagic[3] = 0x12;
     Write(root / "mesh" / "wrong-magic.msh", wrongMagic);
 
-    for (const auto& [name, spec] : SampleBitmaps()) Write(root / "bitmap" / (FileName(name) + ".dib"), Build(spec));
+    for (const auto& [name, recipe] : SampleBitmaps()) Write(root / "bitmap" / (FileName(name) + ".dib"), Build(recipe));
     return 0;
 }

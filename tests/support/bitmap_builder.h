@@ -15,7 +15,7 @@ struct Colour {
 void Put16(Bytes& b, std::uint32_t v);
 void Put32(Bytes& b, std::uint32_t v);
 
-struct BitmapSpec {
+struct BitmapRecipe {
     bool fileHeader = true;
     bool coreHeader = false;
     std::int32_t width = 3, height = 2;
@@ -28,7 +28,7 @@ struct BitmapSpec {
     std::int64_t dataOffsetShift = 0;  // added to the file header's offset
 };
 
-Bytes Build(const BitmapSpec& spec);
+Bytes Build(const BitmapRecipe& recipe);
 
 // The picture used throughout, as stored: first stored row red, green, blue;
 // second white, black, grey.
@@ -42,8 +42,8 @@ Bytes Rows(const std::vector<Bytes>& rows);
 // The picture at 24 bits, as stored.
 Bytes Bgr24();
 // The picture's palette with the given pixel data.
-BitmapSpec Indexed(unsigned bits, Bytes data);
+BitmapRecipe Indexed(unsigned bits, Bytes data);
 
 // The picture in every header kind, bit depth and compression the reader
 // takes (at 16 bits grey reads back as 132, or 132, 130, 132 in 5-6-5).
-std::vector<std::pair<std::string, BitmapSpec>> SampleBitmaps();
+std::vector<std::pair<std::string, BitmapRecipe>> SampleBitmaps();
