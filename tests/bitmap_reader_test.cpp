@@ -7,7 +7,6 @@
 
 #include "bitmap_builder.h"
 #include "bitmap_image.h"
-#include "fixtures.h"
 #include "window_program.h"
 
 namespace {

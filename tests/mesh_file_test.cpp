@@ -10,22 +10,16 @@
 #include <optional>
 #include <random>
 
-#include "fixtures.h"
+#include "byte_files.h"
 #include "mesh.h"
 #include "window_program.h"
 
 namespace {
 
-using Bytes = std::vector<unsigned char>;
-
-void Append32(Bytes& bytes, std::uint32_t value) {
-    for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<unsigned char>(value >> (8 * i)));
-}
-
 Bytes Header(std::uint32_t count, std::uint32_t magic = kMeshFileMagic) {
     Bytes bytes;
-    Append32(bytes, magic);
-    Append32(bytes, count);
+    Put32(bytes, magic);
+    Put32(bytes, count);
     return bytes;
 }
 

@@ -1,33 +1,21 @@
 // The msh tool, run as a user runs it.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cmath>
-#include <cstdio>
 #include <map>
 #include <tuple>
 
 #include "bitmap_image.h"
+#include "byte_files.h"
 #include "fixtures.h"
 #include "mesh.h"
 #include "window_program.h"
 
 namespace {
 
-struct Result {
-    int status;
-    std::string output;  // standard output and error together
-};
-
-Result RunMsh(const std::string& arguments) {
-    Result result{-1, ""};
-    FILE* pipe = popen((std::string(MSH_PATH) + " " + arguments + " 2>&1").c_str(), "r");
-    char buffer[4096];
-    std::size_t got;
-    while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) result.output.append(buffer, got);
-    const int status = pclose(pipe);
-    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return result;
+// Its standard output and error together.
+CommandResult RunMsh(const std::string& arguments) {
+    return RunCommand(std::string(MSH_PATH) + " " + arguments + " 2>&1");
 }
 
 struct Point {
@@ -79,12 +67,12 @@ TEST(MshTool, InfoDescribesGoodAndBadFiles) {
     triangles.push_back(FacingSquare(4, 2, 1, 1.0f)[0]);
     triangles.back().vertices[2].normal.x = std::nanf("");
     ASSERT_TRUE(WriteMeshFile(directory.File("m.msh"), triangles));
-    std::vector<unsigned char> bytes = ReadBytes(directory.File("m.msh"));
+    Bytes bytes = ReadBytes(directory.File("m.msh"));
     bytes.resize(bytes.size() - 1);
     WriteBytes(directory.File("cut.msh"), bytes);
     WriteBytes(directory.File("junk.msh"), {1, 2, 3, 4, 5, 6, 7, 8});
 
-    Result good = RunMsh("info " + directory.File("m.msh"));
+    const CommandResult good = RunMsh("info " + directory.File("m.msh"));
     EXPECT_EQ(good.status, 0);
     EXPECT_EQ(good.output,
               "header count: 3\n"
@@ -93,7 +81,7 @@ TEST(MshTool, InfoDescribesGoodAndBadFiles) {
               "normals not of unit length: 6\n"
               "normals not finite: 1\n");
 
-    Result cut = RunMsh("info " + directory.File("cut.msh"));
+    const CommandResult cut = RunMsh("info " + directory.File("cut.msh"));
     EXPECT_EQ(cut.status, 1);
     EXPECT_NE(cut.output.find("header count: 3\nwhole records read: 2\n"), std::string::npos) << cut.output;
     EXPECT_NE(cut.output.find("is not a complete mesh file"), std::string::npos) << cut.output;
@@ -111,7 +99,7 @@ TEST(MshTool, InfoDescribesGoodAndBadFiles) {
     };
     for (const auto& f : failures) {
         SCOPED_TRACE(f.arguments);
-        const Result r = RunMsh(f.arguments);
+        const CommandResult r = RunMsh(f.arguments);
         EXPECT_EQ(r.status, f.status);
         EXPECT_NE(r.output.find(f.message), std::string::npos) << r.output;
     }

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "fixtures.h"
+#include "viewer_background.h"
 #include "window_program.h"
 
 namespace {
@@ -23,7 +24,7 @@ TEST(ViewerUnderMemcheck, RunsCleanFromStartToClose) {
                           "--suppressions=" MEMCHECK_SUPPRESSIONS, VIEWER_PATH});
     const unsigned long window = viewer.FindWindow("Quillmere", kSlowSeconds);
     ASSERT_NE(window, 0u) << viewer.Errors();
-    auto drawn = [](const Screenshot& s) { return Near(s.At(0, 0), Pixel{204, 76, 204}, 1); };
+    auto drawn = [](const Screenshot& s) { return IsViewerBackground(s.At(0, 0)); };
     const Screenshot first = WaitForScreenshot(window, drawn, kSlowSeconds);
     ASSERT_TRUE(first.width > 0 && drawn(first));
 

@@ -5,24 +5,22 @@
 #include <chrono>
 #include <filesystem>
 #include <optional>
-#include <thread>
 #include <memory>
+#include <thread>
 
 #include "bitmap_image.h"
 #include "bitmap_writer.h"
+#include "byte_files.h"
 #include "fixtures.h"
+#include "viewer_background.h"
 #include "window_program.h"
 
 namespace {
 
-// Mesa reads the clear colour (0.8, 0.3, 0.8) back as (204, 76, 204); the
-// tolerance allows for another rounding of 0.3 * 255.
-const Pixel kBackground{204, 76, 204};
-constexpr int kBackgroundTolerance = 1;
 const Pixel kBlack{0, 0, 0};
 const Pixel kWhite{255, 255, 255};
 
-bool IsBackground(Pixel p) { return Near(p, kBackground, kBackgroundTolerance); }
+bool IsBackground(Pixel p) { return IsViewerBackground(p); }
 
 // The colour that shade level s shows: texel floor(s * width) of the ramp's
 // first stored row, red and blue exchanged.
@@ -71,6 +69,17 @@ protected:
         ASSERT_GT(first.width, 0) << "no screenshot";
         ASSERT_TRUE(IsBackground(first.At(0, 0))) << Describe(first.At(0, 0));
     }
+    // Squares look different under every turn about the vertical axis but 0
+    // and 360, where the cylinder would look the same at every step. Starts
+    // the viewer on them and turns them once Right into turned.
+    void StartOnSquaresAndTurnRight() {
+        UseSquares({{-1.5f, 0.5f, 1.0f}, {1.2f, -0.6f, 0.5f}}, 0.8f);
+        UseShippedRamp();
+        ASSERT_NO_FATAL_FAILURE(Start());
+        ASSERT_TRUE(SendKeys(window, "Right"));
+        turned = ShotOtherThan(first);
+        ASSERT_NE(turned, first) << "one Right changes the picture";
+    }
     Screenshot Shot(const std::function<bool(const Screenshot&)>& condition) {
         last = WaitForScreenshot(window, condition);
         return last;
@@ -92,7 +101,7 @@ protected:
     TemporaryDirectory directory;
     std::unique_ptr<WindowProgram> viewer;
     unsigned long window = 0;
-    Screenshot first, last;
+    Screenshot first, last, turned;
 };
 
 TEST_F(ViewerTest, FirstFrameShowsEachBandWhereTheShadeTablePutsIt) {
@@ -103,7 +112,7 @@ TEST_F(ViewerTest, FirstFrameShowsEachBandWhereTheShadeTablePutsIt) {
     const float levels[] = {0.0f, 0.0f, 0.3f, 0.3f, 0.3f, 0.6f, 0.6f, 0.6f};
     UseSquares(squares);
     UseShippedRamp();
-    Start();
+    ASSERT_NO_FATAL_FAILURE(Start());
     const auto ramp = Ramp();
     ASSERT_TRUE(ramp);
     for (std::size_t i = 0; i < squares.size(); ++i) {
@@ -125,7 +134,7 @@ TEST_F(ViewerTest, RampShowsItsFirstStoredRowWithRedAndBlueExchanged) {
     ASSERT_TRUE(WriteBitmap24(directory.File("tex4.dib").c_str(), 4, 2,
                               {{255, 0, 0}, {0, 0, 255}, {0, 255, 0}, {255, 255, 255},  // first stored row
                                {255, 255, 0}, {255, 255, 0}, {255, 255, 0}, {255, 255, 0}}));
-    Start();
+    ASSERT_NO_FATAL_FAILURE(Start());
     const Pixel expected[] = {{0, 0, 255}, {255, 0, 0}, {0, 255, 0}};  // blue, red, green
     const int columns[] = {100, 200, 300};
     for (int i = 0; i < 3; ++i) {
@@ -138,7 +147,7 @@ TEST_F(ViewerTest, RampShowsItsFirstStoredRowWithRedAndBlueExchanged) {
 TEST_F(ViewerTest, CylinderHasABlackRimBetweenModelAndBackground) {
     UseShippedMesh();
     UseShippedRamp();
-    Start();
+    ASSERT_NO_FATAL_FAILURE(Start());
     const auto ramp = Ramp();
     ASSERT_TRUE(ramp);
     EXPECT_TRUE(Near(first.At(200, 200), ShownColour(*ramp, 0.6f), 0)) << "the side facing the viewer";
@@ -167,7 +176,7 @@ TEST_F(ViewerTest, CylinderHasABlackRimBetweenModelAndBackground) {
 TEST_F(ViewerTest, ResizingTo800By400StretchesThePictureSideways) {
     UseShippedMesh();
     UseShippedRamp();
-    Start();
+    ASSERT_NO_FATAL_FAILURE(Start());
     const int width = ModelRun(first, true, 200), height = ModelRun(first, false, 200);
     ResizeWindow(window, 800, 400);
     const Screenshot wide = Shot([](const Screenshot& s) { return s.width == 800 && IsBackground(s.At(799, 0)); });
@@ -179,7 +188,7 @@ TEST_F(ViewerTest, ResizingTo800By400StretchesThePictureSideways) {
 TEST_F(ViewerTest, MeshWithNoTrianglesShowsOnlyTheBackground) {
     UseSquares({});
     UseShippedRamp();
-    Start();
+    ASSERT_NO_FATAL_FAILURE(Start());
     for (int y = 0; y < first.height; ++y)
         for (int x = 0; x < first.width; ++x)
             ASSERT_TRUE(IsBackground(first.At(x, y))) << x << ", " << y << ": " << Describe(first.At(x, y));
@@ -187,7 +196,7 @@ TEST_F(ViewerTest, MeshWithNoTrianglesShowsOnlyTheBackground) {
 
 TEST_F(ViewerTest, WithoutTheRampTheModelIsDrawnInWhiteWithItsOutline) {
     UseShippedMesh();
-    Start();
+    ASSERT_NO_FATAL_FAILURE(Start());
     EXPECT_EQ(viewer->Errors(), "Error: Failed to open DIB file tex4.dib.\n");
     EXPECT_TRUE(Near(first.At(200, 200), kWhite, 0)) << Describe(first.At(200, 200));
     EXPECT_GT(ModelRun(first, true, 200), 0);
@@ -196,17 +205,17 @@ TEST_F(ViewerTest, WithoutTheRampTheModelIsDrawnInWhiteWithItsOutline) {
 
 TEST_F(ViewerTest, MeshFileThatCannotBeLoadedEndsSilentlyWithStatusOne) {
     UseShippedRamp();
-    std::vector<unsigned char> shipped = ReadBytes(ShippedMeshPath());
-    std::vector<unsigned char> wrongMagic = shipped;
+    Bytes shipped = ReadBytes(ShippedMeshPath());
+    Bytes wrongMagic = shipped;
     wrongMagic[0] = 0x02;
     const struct {
         const char* name;
-        std::optional<std::vector<unsigned char>> bytes;
+        std::optional<Bytes> bytes;
     } cases[] = {
         {"missing", std::nullopt},
-        {"empty", std::vector<unsigned char>{}},
+        {"empty", Bytes{}},
         {"wrong magic", wrongMagic},
-        {"cut short", std::vector<unsigned char>(shipped.begin(), shipped.end() - 60)},
+        {"cut short", Bytes(shipped.begin(), shipped.end() - 60)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -224,7 +233,7 @@ TEST_F(ViewerTest, EscapeAndClosingTheWindowEndWithStatusZero) {
     UseShippedRamp();
     for (bool escape : {true, false}) {
         SCOPED_TRACE(escape ? "Escape" : "close");
-        Start();
+        ASSERT_NO_FATAL_FAILURE(Start());
         if (escape) {
             SendKeys(window, "Escape");
         } else {
@@ -234,15 +243,8 @@ TEST_F(ViewerTest, EscapeAndClosingTheWindowEndWithStatusZero) {
     }
 }
 
-// Squares look different under every turn about the vertical axis but 0 and
-// 360, where the cylinder would look the same at every step.
 TEST_F(ViewerTest, RightTurnsThePictureAndThirtySixRightsGiveItBack) {
-    UseSquares({{-1.5f, 0.5f, 1.0f}, {1.2f, -0.6f, 0.5f}}, 0.8f);
-    UseShippedRamp();
-    Start();
-    ASSERT_TRUE(SendKeys(window, "Right"));
-    const Screenshot turned = ShotOtherThan(first);
-    ASSERT_NE(turned, first) << "one Right changes the picture";
+    ASSERT_NO_FATAL_FAILURE(StartOnSquaresAndTurnRight());
     std::string rights;
     for (int i = 0; i < 35; ++i) rights += " Right";
     ASSERT_TRUE(SendKeys(window, rights));
@@ -250,12 +252,7 @@ TEST_F(ViewerTest, RightTurnsThePictureAndThirtySixRightsGiveItBack) {
 }
 
 TEST_F(ViewerTest, ShiftOrCtrlWithAnArrowActsAsTheArrowAlone) {
-    UseSquares({{-1.5f, 0.5f, 1.0f}, {1.2f, -0.6f, 0.5f}}, 0.8f);
-    UseShippedRamp();
-    Start();
-    ASSERT_TRUE(SendKeys(window, "Right"));
-    const Screenshot turned = ShotOtherThan(first);
-    ASSERT_NE(turned, first);
+    ASSERT_NO_FATAL_FAILURE(StartOnSquaresAndTurnRight());
     for (const std::string modified : {"shift+Right", "ctrl+Right"}) {
         SCOPED_TRACE(modified);
         ASSERT_TRUE(SendKeys(window, "Left"));
@@ -270,7 +267,7 @@ TEST_F(ViewerTest, ShiftOrCtrlWithAnArrowActsAsTheArrowAlone) {
 TEST_F(ViewerTest, NineDownsShowTheTopCapInTheBrightestBand) {
     UseShippedMesh();
     UseShippedRamp();
-    Start();
+    ASSERT_NO_FATAL_FAILURE(Start());
     const auto ramp = Ramp();
     ASSERT_TRUE(ramp);
     ASSERT_TRUE(SendKeys(window, "Down Down Down Down Down Down Down Down Down"));
@@ -290,7 +287,7 @@ TEST_F(ViewerTest, NineDownsShowTheTopCapInTheBrightestBand) {
 TEST_F(ViewerTest, AHeldKeyStepsOncePerAutoRepeat) {
     UseShippedMesh();
     UseShippedRamp();
-    Start();
+    ASSERT_NO_FATAL_FAILURE(Start());
     HoldKey(window, "Down", 1.0);
     Screenshot held = ShotOtherThan(first);
     ASSERT_NE(held, first);

@@ -4,21 +4,17 @@
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "bitmap_builder.h"
+#include "byte_files.h"
+#include "mesh.h"
 
 namespace {
 
-void Write(const std::filesystem::path& path, const Bytes& bytes) {
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-}
-
 Bytes MeshFile(std::uint32_t count, int records, int cut = 0) {
     Bytes bytes;
-    Put32(bytes, 0x11110001u);
+    Put32(bytes, kMeshFileMagic);
     Put32(bytes, count);
     for (int i = 0; i < records * 120; ++i) bytes.push_back(static_cast<unsigned char>(i * 7 + 3));
     bytes.resize(bytes.size() - cut);
@@ -42,17 +38,18 @@ int main(int argc, char** argv) {
     std::filesystem::create_directories(root / "mesh");
     std::filesystem::create_directories(root / "bitmap");
 
-    Write(root / "mesh" / "count-0.msh", MeshFile(0, 0));
-    Write(root / "mesh" / "count-minus-1.msh", MeshFile(0xFFFFFFFFu, 0));
-    Write(root / "mesh" / "two.msh", MeshFile(2, 2));
-    Write(root / "mesh" / "extra-records.msh", MeshFile(1, 2));
-    Write(root / "mesh" / "last-cut-short.msh", MeshFile(3, 3, 7));
-    Write(root / "mesh" / "largest-count.msh", MeshFile(0x7FFFFFFFu, 2));
-    Write(root / "mesh" / "count-cut-short.msh", MeshFile(2, 0, 2));
+    WriteBytes(root / "mesh" / "count-0.msh", MeshFile(0, 0));
+    WriteBytes(root / "mesh" / "count-minus-1.msh", MeshFile(0xFFFFFFFFu, 0));
+    WriteBytes(root / "mesh" / "two.msh", MeshFile(2, 2));
+    WriteBytes(root / "mesh" / "extra-records.msh", MeshFile(1, 2));
+    WriteBytes(root / "mesh" / "last-cut-short.msh", MeshFile(3, 3, 7));
+    WriteBytes(root / "mesh" / "largest-count.msh", MeshFile(0x7FFFFFFFu, 2));
+    WriteBytes(root / "mesh" / "count-cut-short.msh", MeshFile(2, 0, 2));
     Bytes wrongMagic = MeshFile(1, 1);
     wrongMagic[3] = 0x12;
-    Write(root / "mesh" / "wrong-magic.msh", wrongMagic);
+    WriteBytes(root / "mesh" / "wrong-magic.msh", wrongMagic);
 
-    for (const auto& [name, recipe] : SampleBitmaps()) Write(root / "bitmap" / (FileName(name) + ".dib"), Build(recipe));
+    for (const auto& [name, recipe] : SampleBitmaps())
+        WriteBytes(root / "bitmap" / (FileName(name) + ".dib"), Build(recipe));
     return 0;
 }

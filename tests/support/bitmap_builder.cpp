@@ -1,14 +1,5 @@
 #include "bitmap_builder.h"
 
-void Put16(Bytes& b, std::uint32_t v) {
-    b.push_back(static_cast<unsigned char>(v));
-    b.push_back(static_cast<unsigned char>(v >> 8));
-}
-void Put32(Bytes& b, std::uint32_t v) {
-    Put16(b, v & 0xFFFF);
-    Put16(b, v >> 16);
-}
-
 Bytes Build(const BitmapRecipe& recipe) {
     Bytes dib;
     if (recipe.coreHeader) {

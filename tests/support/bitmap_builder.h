@@ -7,13 +7,11 @@
 #include <utility>
 #include <vector>
 
-using Bytes = std::vector<unsigned char>;
+#include "byte_files.h"
+
 struct Colour {
     unsigned char red, green, blue;
 };
-
-void Put16(Bytes& b, std::uint32_t v);
-void Put32(Bytes& b, std::uint32_t v);
 
 struct BitmapRecipe {
     bool fileHeader = true;

@@ -1,8 +1,5 @@
 #include "fixtures.h"
 
-#include <fstream>
-#include <iterator>
-
 std::vector<Triangle> FacingSquare(float centreX, float centreY, float halfSize, float normalZ) {
     auto corner = [&](float dx, float dy) {
         Vertex vertex;
@@ -19,16 +16,6 @@ bool WriteMeshFile(const std::string& path, const std::vector<Triangle>& triangl
     Mesh mesh;
     mesh.triangles.assign(triangles.begin(), triangles.end());
     return mesh.Save(path.c_str());
-}
-
-void WriteBytes(const std::string& path, const std::vector<unsigned char>& bytes) {
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-}
-
-std::vector<unsigned char> ReadBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<unsigned char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 std::string ShippedMeshPath() { return QUILLMERE_RUN_DIR "/cylinder.msh"; }

@@ -1,4 +1,4 @@
-// Small meshes and bitmaps that the tests write to real files.
+// Small meshes that the tests write to real files, and the shipped data files.
 #pragma once
 
 #include <string>
@@ -12,10 +12,6 @@ std::vector<Triangle> FacingSquare(float centreX, float centreY, float halfSize,
 
 // Writes triangles as a mesh file through Mesh::Save; false on failure.
 bool WriteMeshFile(const std::string& path, const std::vector<Triangle>& triangles);
-
-// Raw bytes to and from a file.
-void WriteBytes(const std::string& path, const std::vector<unsigned char>& bytes);
-std::vector<unsigned char> ReadBytes(const std::string& path);
 
 // The data files the build made for the viewer.
 std::string ShippedMeshPath();

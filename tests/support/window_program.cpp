@@ -25,17 +25,6 @@ std::string ReadFile(const std::string& path) {
     return content.str();
 }
 
-std::string RunAndCapture(const std::string& command) {
-    std::string output;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return output;
-    char buffer[1 << 16];
-    std::size_t got;
-    while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, got);
-    pclose(pipe);
-    return output;
-}
-
 void Run(const std::string& command) {
     // xdotool warns about the focus when no window manager runs; that is noise.
     if (std::system((command + " 2>/dev/null").c_str()) != 0)
@@ -85,6 +74,18 @@ bool Near(Pixel a, Pixel b, int tolerance) {
 std::string Describe(Pixel pixel) {
     return "(" + std::to_string(pixel.red) + ", " + std::to_string(pixel.green) + ", " +
            std::to_string(pixel.blue) + ")";
+}
+
+CommandResult RunCommand(const std::string& command) {
+    CommandResult result{-1, ""};
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return result;
+    char buffer[1 << 16];
+    std::size_t got;
+    while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) result.output.append(buffer, got);
+    const int status = pclose(pipe);
+    if (status != -1 && WIFEXITED(status)) result.status = WEXITSTATUS(status);
+    return result;
 }
 
 bool WaitUntil(const std::function<bool()>& condition, double timeoutSeconds) {
@@ -146,7 +147,7 @@ unsigned long WindowProgram::FindWindow(const std::string& title, double timeout
         [&] {
             if (!Running()) return true;
             const std::string found =
-                RunAndCapture("xdotool search --name '^" + title + "$' 2>/dev/null");
+                RunCommand("xdotool search --name '^" + title + "$' 2>/dev/null").output;
             window = std::strtoul(found.c_str(), nullptr, 10);
             return window != 0;
         },
@@ -159,7 +160,7 @@ std::string WindowProgram::Errors() const { return ReadFile(directory_ + "/stder
 
 Screenshot TakeScreenshot(unsigned long window) {
     Screenshot shot;
-    if (!ParsePpm(RunAndCapture("import -window " + WindowId(window) + " -depth 8 ppm:- 2>/dev/null"), shot))
+    if (!ParsePpm(RunCommand("import -window " + WindowId(window) + " -depth 8 ppm:- 2>/dev/null").output, shot))
         shot = Screenshot{};
     return shot;
 }
