@@ -14,6 +14,19 @@ std::size_t CountOf(const std::string& text, const std::string& part) {
     return count;
 }
 
+// The log without its paint lines: the window system may ask for a paint of
+// its own at any time (an expose), so paints are checked for where they must
+// be, never counted.
+std::string WithoutPaints(const std::string& log) {
+    std::string kept;
+    std::size_t start = 0;
+    for (std::size_t end; (end = log.find('\n', start)) != std::string::npos; start = end + 1) {
+        const std::string line = log.substr(start, end + 1 - start);
+        if (line != "display\n") kept += line;
+    }
+    return kept + log.substr(start);
+}
+
 class ToolkitTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -48,38 +61,41 @@ TEST_F(ToolkitTest, ReshapeComesOnceWithTheWindowSizeBeforeTheFirstPaint) {
     EXPECT_EQ(CountOf(log, "reshape"), 1u) << log;
 }
 
-// An unbound key does nothing, so what follows "b" is only the bound key's work.
-TEST_F(ToolkitTest, BoundKeyRunsItsHandlersOldestFirstThenOneRepaint) {
+// Each key's handlers run oldest first and a paint follows them. An unbound
+// key runs nothing, so "b" adds no handler line.
+TEST_F(ToolkitTest, BoundKeyRunsItsHandlersOldestFirstThenARepaint) {
     for (const std::string keys : {"a", "shift+a", "ctrl+a", "shift+A"}) {
         SCOPED_TRACE(keys);
         ASSERT_TRUE(SendKeys(window, "b " + keys));
-        ASSERT_TRUE(LogShows("A second\ndisplay\n"));
-        EXPECT_EQ(NewLines(), "A first\nA second\ndisplay\n");
+        ASSERT_TRUE(LogShows("A second\ndisplay\n")) << probe->Output();
+        EXPECT_EQ(WithoutPaints(NewLines()), "A first\nA second\n");
     }
     for (const std::string keys : {"Left", "shift+Left", "ctrl+Left"}) {
         SCOPED_TRACE(keys);
         ASSERT_TRUE(SendKeys(window, "b " + keys));
-        ASSERT_TRUE(LogShows("left\ndisplay\n"));
-        EXPECT_EQ(NewLines(), "left\ndisplay\n");
+        ASSERT_TRUE(LogShows("left\ndisplay\n")) << probe->Output();
+        EXPECT_EQ(WithoutPaints(NewLines()), "left\n");
     }
 }
 
+// One reshape with the new size, and a paint after it; the window system may
+// add paints of its own before or after.
 TEST_F(ToolkitTest, ResizeCallsReshapeThenRepaints) {
     ResizeWindow(window, 500, 300);
-    ASSERT_TRUE(LogShows("display\n")) << probe->Output();
-    EXPECT_EQ(NewLines(), "reshape 500 300\ndisplay\n");
+    ASSERT_TRUE(LogShows("reshape 500 300\ndisplay\n")) << probe->Output();
+    EXPECT_EQ(WithoutPaints(NewLines()), "reshape 500 300\n");
 }
 
 TEST_F(ToolkitTest, EscapeEndsAtOnceWithStatusZeroAndNoGlobalCleanUp) {
     SendKeys(window, "Escape");
     EXPECT_EQ(probe->WaitForExit(), 0);
-    EXPECT_EQ(NewLines(), "");
+    EXPECT_EQ(WithoutPaints(NewLines()), "");
 }
 
 TEST_F(ToolkitTest, ClosingThroughTheWindowSystemReturnsFromTheLoop) {
     CloseThroughWindowSystem(window);
     EXPECT_EQ(probe->WaitForExit(), 0);
-    EXPECT_EQ(NewLines(), "loop returned 0\nglobal clean-up\n");
+    EXPECT_EQ(WithoutPaints(NewLines()), "loop returned 0\nglobal clean-up\n");
 }
 
 TEST(ToolkitWithoutDisplay, SaysSoInOneLineAndFails) {

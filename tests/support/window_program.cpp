@@ -1,5 +1,8 @@
 #include "window_program.h"
 
+// Before Xlib, whose macros (None, Bool) would break GoogleTest's names.
+#include <gtest/gtest.h>
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <fcntl.h>
@@ -7,8 +10,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -128,10 +133,16 @@ WindowProgram::~WindowProgram() {
 }
 
 bool WindowProgram::Running() {
-    if (status_) return false;
+    if (status_ || waitFailed_) return false;
     int status = 0;
     const pid_t done = waitpid(pid_, &status, WNOHANG);
     if (done == 0) return true;
+    if (done < 0) {
+        // Not knowing whether it ran is no exit status: nothing may pass on it.
+        ADD_FAILURE() << "waitpid for " << pid_ << " failed: " << std::strerror(errno);
+        waitFailed_ = true;
+        return false;
+    }
     status_ = WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
     return false;
 }
@@ -142,17 +153,25 @@ std::optional<int> WindowProgram::WaitForExit(double timeoutSeconds) {
 }
 
 unsigned long WindowProgram::FindWindow(const std::string& title, double timeoutSeconds) {
-    unsigned long window = 0;
+    std::vector<unsigned long> found;
     WaitUntil(
         [&] {
             if (!Running()) return true;
-            const std::string found =
-                RunCommand("xdotool search --name '^" + title + "$' 2>/dev/null").output;
-            window = std::strtoul(found.c_str(), nullptr, 10);
-            return window != 0;
+            found.clear();
+            std::istringstream ids(RunCommand("xdotool search --name '^" + title + "$' 2>/dev/null").output);
+            for (unsigned long id; ids >> id;) found.push_back(id);
+            return !found.empty();
         },
         timeoutSeconds);
-    return Running() ? window : 0;
+    if (!Running() || found.empty()) return 0;
+    if (found.size() > 1) {
+        // A stray window of the same title could be the one looked at.
+        std::string list;
+        for (unsigned long id : found) list += " " + std::to_string(id);
+        ADD_FAILURE() << found.size() << " windows titled \"" << title << "\":" << list;
+        return 0;
+    }
+    return found[0];
 }
 
 std::string WindowProgram::Output() const { return ReadFile(directory_ + "/stdout.txt"); }
@@ -181,11 +200,37 @@ bool SendKeys(unsigned long window, const std::string& keys) {
     return std::system(("xdotool key --window " + WindowId(window) + " " + keys + " 2>/dev/null").c_str()) == 0;
 }
 
-void HoldKey(unsigned long window, const std::string& key, double seconds) {
+int HoldKey(unsigned long window, const std::string& key, double seconds) {
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) throw std::runtime_error("cannot open the X display");
+    const KeyCode code = XKeysymToKeycode(display, XStringToKeysym(key.c_str()));
+    // Another client may listen to a window's keys too: the server gives it
+    // every press that it gives the program.
+    XSelectInput(display, window, KeyPressMask);
+    XSync(display, False);
     Run("xdotool mousemove --window " + WindowId(window) + " 10 10");
     Run("xdotool keydown " + key);
     std::this_thread::sleep_for(std::chrono::milliseconds(static_cast<long>(seconds * 1000)));
     Run("xdotool keyup " + key);
+    // Once the server's keyboard shows the key up, every press of the hold
+    // has been sent; the round trip brings them all in.
+    const bool released = WaitUntil(
+        [&] {
+            char keys[32];
+            XQueryKeymap(display, keys);
+            return !(keys[code / 8] & (1 << (code % 8)));
+        },
+        10);
+    XSync(display, False);
+    int presses = 0;
+    while (XPending(display) > 0) {
+        XEvent event;
+        XNextEvent(display, &event);
+        if (event.type == KeyPress && event.xkey.keycode == code) ++presses;
+    }
+    XCloseDisplay(display);
+    if (!released) throw std::runtime_error("the key " + key + " was never released");
+    return presses;
 }
 
 void ResizeWindow(unsigned long window, int width, int height) {

@@ -55,11 +55,13 @@ public:
     WindowProgram& operator=(const WindowProgram&) = delete;
 
     // The program's top-level window with exactly this title, or 0 when none
-    // appeared in time or the program ended first.
+    // appeared in time or the program ended first. More than one window of
+    // that title on the display is a test failure (and 0).
     unsigned long FindWindow(const std::string& title, double timeoutSeconds = 10);
-    // The exit status, or nothing if the program is still running after the
-    // timeout (or died of a signal: then -signal).
+    // The exit status (-signal if a signal ended it), or nothing if the
+    // program is still running after the timeout or could not be waited for.
     std::optional<int> WaitForExit(double timeoutSeconds = 10);
+    // A failed wait counts as a test failure and as not running.
     bool Running();
     std::string Output() const;  // standard output so far
     std::string Errors() const;  // standard error so far
@@ -67,6 +69,7 @@ public:
 private:
     pid_t pid_ = -1;
     std::optional<int> status_;
+    bool waitFailed_ = false;
     std::string directory_;
 };
 
@@ -82,8 +85,9 @@ Screenshot WaitForScreenshot(unsigned long window, const std::function<bool(cons
 bool SendKeys(unsigned long window, const std::string& keys);
 // Presses a key down, holds it for seconds, releases it, through the X
 // server's keyboard (so the server's auto-repeat applies), with the pointer
-// over the window so that it has the focus.
-void HoldKey(unsigned long window, const std::string& key, double seconds);
+// over the window so that it has the focus. Returns how many presses of the
+// key the server delivered to the window, repeats included.
+int HoldKey(unsigned long window, const std::string& key, double seconds);
 // Resizes the window's drawing area.
 void ResizeWindow(unsigned long window, int width, int height);
 // Asks the window to close as a window manager does: a WM_DELETE_WINDOW
