@@ -2,11 +2,9 @@
 // looked at through screenshots and driven with keys under X.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <memory>
-#include <thread>
 
 #include "bitmap_image.h"
 #include "bitmap_writer.h"
@@ -32,7 +30,7 @@ Pixel ShownColour(const ImageRecord& ramp, float level) {
 // Square centres in model space and where they land in the 400 x 400 window:
 // the model plane z = 0 lies 3 units ahead, and the frustum is +-1 at 1.
 struct Placed {
-    float x, y, normalZ;
+    float x, y, normalZ, z = 0.0f;
     int column() const { return int(200 + 200 * x / 3); }
     int row() const { return int(200 - 200 * y / 3); }
 };
@@ -54,7 +52,7 @@ protected:
     void UseSquares(const std::vector<Placed>& squares, float halfSize = 0.5f) {
         std::vector<Triangle> triangles;
         for (const Placed& s : squares) {
-            for (const Triangle& t : FacingSquare(s.x, s.y, halfSize, s.normalZ)) triangles.push_back(t);
+            for (const Triangle& t : FacingSquare(s.x, s.y, halfSize, s.normalZ, s.z)) triangles.push_back(t);
         }
         ASSERT_TRUE(WriteMeshFile(directory.File("cylinder.msh"), triangles));
     }
@@ -143,6 +141,21 @@ TEST_F(ViewerTest, RampShowsItsFirstStoredRowWithRedAndBlueExchanged) {
     }
 }
 
+// The nearer square comes first in the file, so only the depth buffer can
+// keep the farther one, drawn after it, from covering it where they overlap.
+TEST_F(ViewerTest, NearerSurfaceHidesFartherOneDrawnAfterIt) {
+    const Placed nearer{-0.3f, 0.0f, 1.0f, 0.5f}, farther{0.3f, 0.0f, 0.5f, -0.5f};
+    UseSquares({nearer, farther}, 0.8f);
+    UseShippedRamp();
+    ASSERT_NO_FATAL_FAILURE(Start());
+    const auto ramp = Ramp();
+    ASSERT_TRUE(ramp);
+    // The middle of the window lies inside both squares' pictures.
+    const Pixel overlap = first.At(200, 200);
+    EXPECT_TRUE(Near(overlap, ShownColour(*ramp, 0.6f), 0))
+        << Describe(overlap) << ": the farther square's band is " << Describe(ShownColour(*ramp, 0.3f));
+}
+
 // The enlarged shell's back faces show as a black rim all round the cylinder.
 TEST_F(ViewerTest, CylinderHasABlackRimBetweenModelAndBackground) {
     UseShippedMesh();
@@ -179,7 +192,10 @@ TEST_F(ViewerTest, ResizingTo800By400StretchesThePictureSideways) {
     ASSERT_NO_FATAL_FAILURE(Start());
     const int width = ModelRun(first, true, 200), height = ModelRun(first, false, 200);
     ResizeWindow(window, 800, 400);
-    const Screenshot wide = Shot([](const Screenshot& s) { return s.width == 800 && IsBackground(s.At(799, 0)); });
+    // A frame drawn in the new viewport: its centre, (400, 200), is the model's.
+    const Screenshot wide = Shot([](const Screenshot& s) {
+        return s.width == 800 && IsBackground(s.At(799, 0)) && !IsBackground(s.At(400, 200));
+    });
     ASSERT_EQ(wide.width, 800);
     EXPECT_NEAR(ModelRun(wide, true, 200), 2 * width, 3);
     EXPECT_NEAR(ModelRun(wide, false, 400), height, 2);
@@ -282,30 +298,28 @@ TEST_F(ViewerTest, NineDownsShowTheTopCapInTheBrightestBand) {
             EXPECT_TRUE(Near(cap.At(200 + dx, 200 + dy), bright, 0)) << dx << ", " << dy;
 }
 
-// The server repeats a held key; each repeat is one more step, so it takes
-// as many single Up presses to come back as the hold made steps.
+// The server repeats a held key; each repeat is one more step, so after a
+// hold that gave the window N presses the picture is that of N single steps.
 TEST_F(ViewerTest, AHeldKeyStepsOncePerAutoRepeat) {
-    UseShippedMesh();
+    // Squares look different at every tilt but 0 and 360 that leaves them
+    // facing the viewer at all.
+    UseSquares({{-1.5f, 0.5f, 1.0f}, {1.2f, -0.6f, 0.5f}}, 0.8f);
     UseShippedRamp();
     ASSERT_NO_FATAL_FAILURE(Start());
-    HoldKey(window, "Down", 1.0);
-    Screenshot held = ShotOtherThan(first);
-    ASSERT_NE(held, first);
-    // Let the repeats still queued be drawn: wait until the picture holds still.
-    for (Screenshot previous; previous != held;) {
-        previous = held;
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        held = TakeScreenshot(window);
+    // tilted[k]: the picture after k single Downs, a whole turn round to 360.
+    std::vector<Screenshot> tilted{first};
+    for (int k = 1; k <= 36; ++k) {
+        ASSERT_TRUE(SendKeys(window, "Down"));
+        tilted.push_back(ShotOtherThan(tilted.back()));
+        ASSERT_NE(tilted[k], tilted[k - 1]) << k << " Downs";
     }
-    int ups = 0;
-    Screenshot current = held;
-    while (current != first && ups < 18) {
-        ASSERT_TRUE(SendKeys(window, "Up"));
-        ++ups;
-        current = ShotOtherThan(current);
-    }
-    EXPECT_EQ(current, first);
-    EXPECT_GE(ups, 2) << "the hold stepped more than once";
+    ASSERT_EQ(tilted[36], first);
+
+    const int presses = HoldKey(window, "Down", 1.0);
+    ASSERT_GE(presses, 2) << "the server repeated the held key";
+    ASSERT_LT(presses, 36) << "less than a whole turn, so the hold's picture is one of tilted";
+    ASSERT_NE(tilted[presses], tilted[1]) << "a single step would not pass for the hold";
+    EXPECT_EQ(ShotEqualTo(tilted[presses]), tilted[presses]) << presses << " presses";
 }
 
 }  // namespace

@@ -1,9 +1,9 @@
 #include "fixtures.h"
 
-std::vector<Triangle> FacingSquare(float centreX, float centreY, float halfSize, float normalZ) {
+std::vector<Triangle> FacingSquare(float centreX, float centreY, float halfSize, float normalZ, float z) {
     auto corner = [&](float dx, float dy) {
         Vertex vertex;
-        vertex.position = Vector4{centreX + dx * halfSize, centreY + dy * halfSize, 0.0f, 1.0f};
+        vertex.position = Vector4{centreX + dx * halfSize, centreY + dy * halfSize, z, 1.0f};
         vertex.normal = Vector4{0.0f, 0.0f, normalZ, 1.0f};
         return vertex;
     };

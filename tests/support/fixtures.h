@@ -6,9 +6,10 @@
 
 #include "mesh.h"
 
-// A square in the plane z = 0 centred on (centreX, centreY), counter-clockwise
+// A square in the plane z = z centred on (centreX, centreY), counter-clockwise
 // seen from +Z (a front face for the viewer), every normal (0, 0, normalZ).
-std::vector<Triangle> FacingSquare(float centreX, float centreY, float halfSize, float normalZ);
+std::vector<Triangle> FacingSquare(float centreX, float centreY, float halfSize, float normalZ,
+                                   float z = 0.0f);
 
 // Writes triangles as a mesh file through Mesh::Save; false on failure.
 bool WriteMeshFile(const std::string& path, const std::vector<Triangle>& triangles);
