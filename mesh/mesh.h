@@ -31,9 +31,10 @@ public:
     // read. Fails without touching the mesh if the file can't be opened or
     // lacks the magic; a record cut short leaves the whole records before it.
     virtual bool Load(const char* fileName);
-    // Writes the mesh file. True only when every byte reached the file. A
-    // regular file is replaced only after a complete write, so a failed Save
-    // leaves it as it was.
+    // Writes the mesh file. True only when every byte and the file's name
+    // reached the disk. A regular file is replaced only after a complete
+    // write, so a failed Save leaves it as it was; through a symbolic link
+    // the file it points to is written and the link stays.
     virtual bool Save(const char* fileName);
     // Outline pass, then shaded pass. Needs a current GL context (shading/).
     virtual void DrawWithOutline();

@@ -1,29 +1,63 @@
 #include "replacing_file.h"
 
 #include <cerrno>
+#include <climits>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
-bool ExistsAsNonRegularFile(const char* name) {
+// As many links as the system itself follows before giving up (ELOOP).
+constexpr int kMaxLinksFollowed = 40;
+
+std::string FolderOf(const std::string& name) {
+    const std::size_t slash = name.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : name.substr(0, slash);
+}
+
+// The file that name finally designates once every symbolic link on the way
+// is followed, relative links against the folder of the link; it need not
+// exist. Writing there keeps the links as links.
+std::string FinalTarget(std::string name) {
+    for (int followed = 0; followed < kMaxLinksFollowed; ++followed) {
+        struct stat info;
+        if (lstat(name.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return name;
+        char link[PATH_MAX];
+        const ssize_t length = readlink(name.c_str(), link, sizeof link - 1);
+        if (length <= 0) return name;
+        const std::string content(link, std::size_t(length));
+        name = content[0] == '/' ? content : FolderOf(name) + "/" + content;
+    }
+    return name;
+}
+
+bool ExistsAsNonRegularFile(const std::string& name) {
     struct stat info;
-    return stat(name, &info) == 0 && !S_ISREG(info.st_mode);
+    return stat(name.c_str(), &info) == 0 && !S_ISREG(info.st_mode);
 }
 
 // A replaced file keeps its permissions; a new one gets what an ordinary
 // open would give it.
-void CopyPermissions(const char* targetName, int fd) {
+void CopyPermissions(const std::string& targetName, int fd) {
     struct stat info;
-    if (stat(targetName, &info) == 0) fchmod(fd, info.st_mode & 07777);
+    if (stat(targetName.c_str(), &info) == 0) fchmod(fd, info.st_mode & 07777);
+}
+
+// A rename reaches the disk with the folder that holds the name.
+bool SyncFolder(const std::string& folder) {
+    const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool synced = fsync(fd) == 0;
+    return close(fd) == 0 && synced;
 }
 
 }  // namespace
 
-ReplacingFile::ReplacingFile(const char* targetName) : targetName_(targetName) {
-    if (ExistsAsNonRegularFile(targetName)) {
-        stream_ = std::fopen(targetName, "wb");
+ReplacingFile::ReplacingFile(const char* targetName) : targetName_(FinalTarget(targetName)) {
+    if (ExistsAsNonRegularFile(targetName_)) {
+        stream_ = std::fopen(targetName_.c_str(), "wb");
         return;
     }
     for (int attempt = 0; attempt < 100 && !stream_; ++attempt) {
@@ -34,7 +68,7 @@ ReplacingFile::ReplacingFile(const char* targetName) : targetName_(targetName) {
             if (errno == EEXIST) continue;
             return;
         }
-        CopyPermissions(targetName, fd);
+        CopyPermissions(targetName_, fd);
         stream_ = fdopen(fd, "wb");
         if (!stream_) {
             close(fd);
@@ -59,5 +93,5 @@ bool ReplacingFile::Commit() {
     if (!written || temporaryName_.empty()) return written;
     if (std::rename(temporaryName_.c_str(), targetName_.c_str()) != 0) return false;
     temporaryName_.clear();
-    return true;
+    return SyncFolder(FolderOf(targetName_));
 }

@@ -4,11 +4,14 @@
 #include <cstdio>
 #include <string>
 
-// For a regular file (or a new one) the data goes to a temporary file beside
-// the target, which Commit renames over it once every byte has reached the
-// disk. Anything else that exists (a device, a pipe) is written directly.
-// A ReplacingFile destroyed without a successful Commit removes its
-// temporary file and leaves the target untouched.
+// The target is the file that the name finally designates: a symbolic link
+// is followed (to the end of a chain of them) and stays a link. For a regular
+// file (or a new one) the data goes to a temporary file beside the target,
+// which Commit renames over it once every byte has reached the disk, and then
+// syncs the folder so that the new name has reached it too. Anything else
+// that exists (a device, a pipe) is written directly. A ReplacingFile
+// destroyed without a successful Commit removes its temporary file and leaves
+// the target untouched.
 class ReplacingFile {
 public:
     // Opens for binary writing; stream() is null when that failed.
@@ -18,8 +21,10 @@ public:
     ReplacingFile& operator=(const ReplacingFile&) = delete;
 
     std::FILE* stream() const { return stream_; }
-    // Flushes, closes and (for a temporary file) renames it over the target.
-    // True only when all of that succeeded.
+    // Flushes, closes and (for a temporary file) renames it over the target
+    // and syncs the target's folder. True only when all of that succeeded. A
+    // failure before the rename leaves the target as it was; after it, only
+    // the folder's sync can fail, and the target then holds the new data.
     bool Commit();
 
 private:

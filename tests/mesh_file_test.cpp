@@ -213,4 +213,44 @@ TEST_F(MeshFileTest, FailedSaveKeepsExistingFile) {
     EXPECT_EQ(files, 2) << "no temporary file is left behind";
 }
 
+// A save through a symbolic link writes the file at the end of the links,
+// which stay links; nothing is left in either folder.
+TEST_F(MeshFileTest, SaveThroughSymbolicLinksWritesTheLinkedFile) {
+    namespace fs = std::filesystem;
+    const Bytes saved = Concat(Header(2), Records(2, 11));
+    Mesh mesh;
+    ASSERT_TRUE(mesh.Load(Write("source.msh", saved).c_str()));
+    const fs::path root = directory.path();
+    fs::create_directories(root / "models");
+    const struct {
+        const char* name;
+        std::vector<std::pair<std::string, std::string>> links;  // link, what it holds
+        std::string saveTo, linkedFile;
+    } cases[] = {
+        {"relative link into a folder", {{"link.msh", "models/real.msh"}}, "link.msh", "models/real.msh"},
+        {"chain of an absolute and a relative link",
+         {{"first.msh", (root / "models/second.msh").string()}, {"models/second.msh", "real.msh"}},
+         "first.msh", "models/real.msh"},
+        {"link to a file not there yet", {{"dangling.msh", "models/new.msh"}}, "dangling.msh", "models/new.msh"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteBytes((root / "models/real.msh").string(), Header(0));
+        for (const auto& [link, target] : c.links) fs::create_symlink(target, root / link);
+
+        ASSERT_TRUE(mesh.Save((root / c.saveTo).c_str()));
+        EXPECT_EQ(ReadBytes((root / c.linkedFile).string()), saved);
+        for (const auto& [link, target] : c.links) {
+            EXPECT_TRUE(fs::is_symlink(root / link)) << link;
+            EXPECT_EQ(fs::read_symlink(root / link), target) << link;
+            fs::remove(root / link);
+        }
+        fs::remove(root / "models/new.msh");
+        for (const fs::path& folder : {root, root / "models"}) {
+            for (const auto& entry : fs::directory_iterator(folder))
+                EXPECT_EQ(entry.path().string().find(".tmp-"), std::string::npos) << entry.path();
+        }
+    }
+}
+
 }  // namespace

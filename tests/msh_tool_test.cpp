@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <map>
+#include <sstream>
 #include <tuple>
 
 #include "bitmap_image.h"
@@ -122,6 +123,49 @@ TEST(MshTool, RampHoldsThreeBandColoursAtTheLevelsTexels) {
     EXPECT_NE(texel(0.0), texel(0.3));
     EXPECT_NE(texel(0.3), texel(0.6));
     EXPECT_NE(texel(0.0), texel(0.6));
+}
+
+// strace's lines, and the value after a call's final "=".
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+std::string ResultOf(const std::string& call) { return call.substr(call.rfind("= ") + 2); }
+bool StartsWith(const std::string& text, const std::string& start) { return text.rfind(start, 0) == 0; }
+
+// What a save promises, seen in the system calls it makes: the data reaches
+// the disk before the rename, and the folder (which holds the new name) after.
+TEST(MshTool, SaveSyncsTheDataBeforeTheRenameAndTheFolderAfterIt) {
+    TemporaryDirectory directory;
+    const std::string out = directory.File("c.msh"), trace = directory.File("trace.txt");
+    // LeakSanitizer (in the sanitized build) cannot run under ptrace.
+    const CommandResult traced = RunCommand("ASAN_OPTIONS=detect_leaks=0 strace -o " + trace +
+                                            " -e trace=openat,fsync,rename " + MSH_PATH + " cylinder " +
+                                            out + " 2>&1");
+    ASSERT_EQ(traced.status, 0) << traced.output;
+    const Bytes traceBytes = ReadBytes(trace);
+    const std::string calls(traceBytes.begin(), traceBytes.end());
+
+    const std::vector<std::string> lines = Lines(calls);
+    // The first line from `from` on that starts with start and returned the
+    // given result (any, when empty), or lines.size().
+    auto find = [&](std::size_t from, const std::string& start, const std::string& result = "") {
+        for (std::size_t i = from; i < lines.size(); ++i)
+            if (StartsWith(lines[i], start) && (result.empty() || ResultOf(lines[i]) == result)) return i;
+        return lines.size();
+    };
+    const std::size_t openTemporary = find(0, "openat(AT_FDCWD, \"" + out + ".tmp-");
+    ASSERT_LT(openTemporary, lines.size()) << calls;
+    const std::size_t rename = find(openTemporary, "rename(\"" + out + ".tmp-", "0");
+    ASSERT_LT(rename, lines.size()) << calls;
+    EXPECT_LT(find(openTemporary, "fsync(" + ResultOf(lines[openTemporary]) + ")", "0"), rename)
+        << "the temporary file synced before the rename:\n" << calls;
+    const std::size_t openFolder = find(rename, "openat(AT_FDCWD, \"" + directory.path() + "\", O_RDONLY");
+    ASSERT_LT(openFolder, lines.size()) << calls;
+    EXPECT_LT(find(openFolder, "fsync(" + ResultOf(lines[openFolder]) + ")", "0"), lines.size())
+        << "the folder synced after the rename:\n" << calls;
 }
 
 }  // namespace

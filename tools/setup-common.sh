@@ -4,8 +4,9 @@
 # Packages for building and running the viewer.
 QUILLMERE_RUN_PACKAGES=(g++ make cmake freeglut3-dev libgl1-mesa-dev libgl1-mesa-dri)
 # Further packages for the tests: GoogleTest, an X server with the tools
-# that drive and read it, clang for the fuzzers, valgrind for the memory check.
-QUILLMERE_TEST_PACKAGES=(libgtest-dev libx11-dev xvfb xauth xdotool imagemagick
+# that drive and read it, clang for the fuzzers, valgrind for the memory check,
+# strace to see what a save asks of the system.
+QUILLMERE_TEST_PACKAGES=(libgtest-dev libx11-dev xvfb xauth xdotool imagemagick strace
                          clang libclang-rt-14-dev valgrind)
 
 quillmere_install_packages() {
@@ -36,4 +37,26 @@ quillmere_build() {
     shift
     cmake -S . -B "$dir" "$@"
     cmake --build "$dir" -j "$(nproc)"
+}
+
+# quillmere_start_xvfb: starts a private X server with a fixed 24-bit screen
+# on the first free display, exports DISPLAY and sets QUILLMERE_XVFB_PID; the
+# caller stops it. -noreset: the server would otherwise reset whenever its
+# last client left, refusing the next test's connection while it does.
+quillmere_start_xvfb() {
+    local display_file
+    display_file=$(mktemp)
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$display_file" 2>/dev/null &
+    QUILLMERE_XVFB_PID=$!
+    for _ in $(seq 100); do
+        [ -s "$display_file" ] && break
+        sleep 0.1
+    done
+    if [ ! -s "$display_file" ]; then
+        rm -f "$display_file"
+        echo "Xvfb did not start" >&2
+        return 1
+    fi
+    export DISPLAY=":$(cat "$display_file")"
+    rm -f "$display_file"
 }
