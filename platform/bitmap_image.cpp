@@ -13,9 +13,6 @@ constexpr std::size_t kBitFieldMasksSize = 12;
 
 enum Compression : std::uint32_t { kUncompressed = 0, kRle8 = 1, kRle4 = 2, kBitFields = 3 };
 
-// An RLE pair encodes at most 255 pixels, which bounds the image that a given
-// amount of compressed data can honestly describe.
-constexpr std::uint64_t kMaxRlePixelsPerPair = 255;
 
 struct Rgb {
     unsigned char red, green, blue;
@@ -150,13 +147,12 @@ const char* ReadLayout(const Bytes& file, Layout& layout) {
     if (!file.Has(dataOffset, 0)) return kBitmapConversionError;
     layout.dataOffset = static_cast<std::size_t>(dataOffset);
 
-    const std::uint64_t pixelCount = std::uint64_t(layout.width) * layout.rows;
-    const std::uint64_t dataSize = file.size() - layout.dataOffset;
-    if (runLength) {
-        if (pixelCount > dataSize / 2 * kMaxRlePixelsPerPair) return kBitmapConversionError;
-    } else {
+    // Run-length data can skip whole rows in two bytes, so only this limit
+    // keeps the header from deciding how much memory the image takes.
+    if (std::uint64_t(layout.width) * layout.rows > kMaxBitmapPixels) return kBitmapConversionError;
+    if (!runLength) {
         const std::uint64_t stride = (std::uint64_t(layout.width) * layout.bitCount + 31) / 32 * 4;
-        if (stride * layout.rows > dataSize) return kBitmapConversionError;
+        if (stride * layout.rows > file.size() - layout.dataOffset) return kBitmapConversionError;
     }
     return nullptr;
 }

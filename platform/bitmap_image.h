@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 
 #include "image_record.h"
@@ -10,6 +11,17 @@
 constexpr const char* kBitmapUnknownFormat = "Unknown DIB file format.";
 constexpr const char* kBitmapConversionError = "Image file conversion error.";
 constexpr const char* kBitmapOutOfMemory = "Out of memory.";
+
+// The largest image decoded, in pixels (48 MiB of RGB): far beyond any ramp,
+// and a bound on memory whatever a header claims. Larger ones are a
+// conversion error. Fuzzing builds take a smaller bound: a few header bytes
+// can ask for the whole image, and filling 48 MiB per input would cut the
+// executions a hundredfold on the same code paths.
+#ifdef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
+constexpr std::uint64_t kMaxBitmapPixels = std::uint64_t(1) << 16;
+#else
+constexpr std::uint64_t kMaxBitmapPixels = std::uint64_t(1) << 24;
+#endif
 
 struct BitmapDecodeResult {
     std::unique_ptr<ImageRecord> image;  // null on failure

@@ -47,6 +47,41 @@ TEST(BitmapReader, OneBitPaletteAndRunLengthDeltas) {
     EXPECT_EQ(result.image->pixels, PixelsOf({kRed, kBlack, kBlack, kBlack, kBlack, kGrey}));
 }
 
+// End-of-line codes skip whole rows in two bytes, so the size of the data
+// says nothing about the image's: only the pixel limit bounds it.
+TEST(BitmapReader, RunLengthImagesAreBoundedByTheirPixelsNotByTheirData) {
+    const struct {
+        const char* name;
+        std::int32_t width, height;
+        bool decoded;
+    } cases[] = {
+        {"300 x 300 of line ends", 300, 300, true},
+        {"the largest image, one line end", 4096, 4096, true},
+        {"one row more than the largest", 4096, 4097, false},
+    };
+    ASSERT_EQ(kMaxBitmapPixels, 4096u * 4096u);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Bytes data;
+        const int lineEnds = c.width == 300 ? c.height - 1 : 1;
+        for (int row = 0; row < lineEnds; ++row) data.insert(data.end(), {0x00, 0x00});
+        data.insert(data.end(), {0x00, 0x01});
+        BitmapRecipe recipe = Indexed(8, data);
+        recipe.compression = 1;
+        recipe.width = c.width;
+        recipe.height = c.height;
+        const Bytes file = Build(recipe);
+        const BitmapDecodeResult result = DecodeBitmap(file.data(), file.size());
+        ASSERT_EQ(bool(result.image), c.decoded) << (result.error ? result.error : "");
+        if (!c.decoded) {
+            EXPECT_STREQ(result.error, kBitmapConversionError);
+            continue;
+        }
+        // Skipped pixels are black.
+        EXPECT_EQ(result.image->pixels, Bytes(std::size_t(c.width) * c.height * 3, 0));
+    }
+}
+
 TEST(BitmapReader, BadBitmapsGiveTheirMessage) {
     std::vector<std::tuple<std::string, Bytes, const char*>> cases;
     BitmapRecipe good;
