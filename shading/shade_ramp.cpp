@@ -1,5 +1,7 @@
 #include "shade_ramp.h"
 
+#include <cstdio>
+
 #include "bitmap_image.h"
 
 #ifndef GL_BGR_EXT
@@ -10,7 +12,18 @@ GLuint g_rampTexture = 0;
 std::unique_ptr<ImageRecord> g_rampImage;
 
 namespace {
+
 constexpr const char* kRampFileName = "tex4.dib";
+
+// Asks OpenGL, through the proxy texture, whether it takes the image as the
+// ramp; its answer is the only rule.
+bool OpenGlTakesRamp(const ImageRecord& image) {
+    glTexImage1D(GL_PROXY_TEXTURE_1D, 0, GL_RGB8, image.width, 0, GL_BGR_EXT, GL_UNSIGNED_BYTE, nullptr);
+    GLint width = 0;
+    glGetTexLevelParameteriv(GL_PROXY_TEXTURE_1D, 0, GL_TEXTURE_WIDTH, &width);
+    return width != 0;
+}
+
 }  // namespace
 
 void LoadShadeRamp() {
@@ -23,6 +36,12 @@ void LoadShadeRamp() {
     glTexParameteri(GL_TEXTURE_1D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_1D, GL_TEXTURE_WRAP_S, GL_CLAMP);
     if (!g_rampImage) return;
+    if (!OpenGlTakesRamp(*g_rampImage)) {
+        std::fprintf(stderr, "Error: OpenGL refuses %s (%d pixels wide) as a shading ramp.\n", kRampFileName,
+                     g_rampImage->width);
+        g_rampImage.reset();
+        return;
+    }
     glTexImage1D(GL_TEXTURE_1D, 0, GL_RGB8, g_rampImage->width, 0, GL_BGR_EXT, GL_UNSIGNED_BYTE,
                  g_rampImage->pixels.data());
 }

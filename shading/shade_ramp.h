@@ -8,9 +8,10 @@
 #include "image_record.h"
 
 extern GLuint g_rampTexture;
-// The image the ramp was made from; null when "tex4.dib" could not be read,
-// in which case the ramp texture has no image and the model is drawn in the
-// current colour.
+// The image the ramp was made from; null when "tex4.dib" could not be read
+// or OpenGL would not take it as a texture (after one "Error: ..." line on
+// standard error), in which case the ramp texture has no image and the model
+// is drawn in the current colour.
 extern std::unique_ptr<ImageRecord> g_rampImage;
 
 // Makes g_rampTexture from "tex4.dib" in the working directory and leaves it
