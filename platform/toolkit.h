@@ -23,8 +23,9 @@ void SetWindowRect(int x, int y, int width, int height);
 
 // Creates and shows a resizable window, makes its GL context current, sets
 // clear colour (0, 0, 0, 1) and clear index 0, loads the identity and binds
-// Escape to QuitProgram. If there is no display or no context the process
-// ends with status 1 after one "Error: ..." line; the result is then true.
+// Escape to QuitProgram; returns true. If there is no display or no context
+// it does not return: the process ends with status 1 after one "Error: ..."
+// line.
 bool OpenWindow(const char* title);
 
 // Called once as the event loop starts, before the first paint, and after

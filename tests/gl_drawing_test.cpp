@@ -253,4 +253,41 @@ TEST_F(GlDrawingTest, MissingRampLeavesAnEmptyTextureAfterTheToolkitsMessage) {
     EXPECT_EQ(width, 0);
 }
 
+// OpenGL's own answer decides which widths it takes, not a rule of ours (it
+// takes widths that are not powers of two); a refused ramp is reported as a
+// missing one is, and the model is then drawn without it.
+TEST_F(GlDrawingTest, RampIsTakenAtAnyWidthOpenGlTakesAndRefusedWithAMessageBeyond) {
+    GLint largest = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largest);
+    ASSERT_GT(largest, 16);
+    const struct {
+        int width;
+        bool taken;
+    } cases[] = {{5, true}, {largest, true}, {largest + 1, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE("width " + std::to_string(c.width));
+        TemporaryDirectory directory;
+        ASSERT_TRUE(WriteBitmap24(directory.File("tex4.dib").c_str(), c.width, 1,
+                                  std::vector<Rgb8>(std::size_t(c.width), Rgb8{1, 2, 3})));
+        testing::internal::CaptureStderr();
+        {
+            InDirectory in(directory.path());
+            LoadShadeRamp();
+        }
+        const std::string errors = testing::internal::GetCapturedStderr();
+        GLint width = -1;
+        glGetTexLevelParameteriv(GL_TEXTURE_1D, 0, GL_TEXTURE_WIDTH, &width);
+        if (c.taken) {
+            EXPECT_EQ(errors, "");
+            EXPECT_TRUE(g_rampImage);
+            EXPECT_EQ(width, c.width);
+        } else {
+            EXPECT_EQ(errors, "Error: OpenGL refuses tex4.dib (" + std::to_string(c.width) +
+                                  " pixels wide) as a shading ramp.\n");
+            EXPECT_FALSE(g_rampImage);
+            EXPECT_EQ(width, 0);
+        }
+    }
+}
+
 }  // namespace
