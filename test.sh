@@ -14,22 +14,8 @@ quillmere_build build-sanitize -DQUILLMERE_TESTS=ON -DQUILLMERE_SANITIZE=ON
 quillmere_build build-fuzz -DQUILLMERE_TESTS=OFF -DQUILLMERE_FUZZ=ON \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
 
-# A private X server with a fixed 24-bit screen, on the first free display.
-# -noreset: the server would otherwise reset whenever its last client left,
-# refusing the next test's connection while it does.
-display_file=$(mktemp)
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$display_file" 2>/dev/null &
-xvfb_pid=$!
-trap 'kill $xvfb_pid 2>/dev/null; rm -f "$display_file"' EXIT
-for _ in $(seq 100); do
-    [ -s "$display_file" ] && break
-    sleep 0.1
-done
-if [ ! -s "$display_file" ]; then
-    echo "Xvfb did not start" >&2
-    exit 1
-fi
-export DISPLAY=":$(cat "$display_file")"
+quillmere_start_xvfb
+trap 'kill $QUILLMERE_XVFB_PID 2>/dev/null' EXIT
 
 jobs=$(nproc)
 status=0
