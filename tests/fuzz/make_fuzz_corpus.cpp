@@ -1,6 +1,7 @@
 // Writes the fuzzers' seed corpora: DIR/mesh/*.msh and DIR/bitmap/*.dib, one
 // file for each kind of header count and cut, and each header kind, bit depth
-// and compression of the bitmap reader.
+// and compression of the bitmap reader; and DIR/overflow/ with the one byte
+// that makes overflow_proof_fuzzer overflow on its first input.
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
@@ -37,6 +38,7 @@ int main(int argc, char** argv) {
     const std::filesystem::path root = argv[1];
     std::filesystem::create_directories(root / "mesh");
     std::filesystem::create_directories(root / "bitmap");
+    std::filesystem::create_directories(root / "overflow");
 
     WriteBytes(root / "mesh" / "count-0.msh", MeshFile(0, 0));
     WriteBytes(root / "mesh" / "count-minus-1.msh", MeshFile(0xFFFFFFFFu, 0));
@@ -51,5 +53,6 @@ int main(int argc, char** argv) {
 
     for (const auto& [name, recipe] : SampleBitmaps())
         WriteBytes(root / "bitmap" / (FileName(name) + ".dib"), Build(recipe));
+    WriteBytes(root / "overflow" / "one-byte.bin", Bytes{1});
     return 0;
 }
