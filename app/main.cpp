@@ -2,7 +2,6 @@
 #include "scene.h"
 #include "toolkit.h"
 #include "view_keys.h"
-#include "virtual_keys.h"
 
 namespace {
 constexpr unsigned kDisplayMode = kDisplayDoubleBuffer | kDisplayDepth16;  // RGBA

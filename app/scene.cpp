@@ -1,11 +1,10 @@
 #include "scene.h"
 
-#include <GL/gl.h>
-
 #include <cstdlib>
 
 #include "cel_shading.h"
 #include "globals.h"
+#include "opengl.h"
 #include "shade_ramp.h"
 #include "toolkit.h"
 #include "view_rotation.h"

@@ -1,20 +1,17 @@
-// The toolkit interface over freeglut.
+// The toolkit's freeglut backend.
 #include <GL/freeglut.h>
 
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
-#include <utility>
-#include <vector>
 
+#include "glut_keys.h"
 #include "toolkit.h"
-#include "virtual_keys.h"
+#include "toolkit_backend.h"
 
 namespace {
 
 int g_window = 0;
-ReshapeHandler g_reshape = nullptr;
-std::vector<std::pair<int, KeyHandler>> g_keyBindings;
 
 // freeglut's fatal errors (no display, no visual, no context) become the
 // toolkit's one "Error:" line and a failed exit.
@@ -37,28 +34,17 @@ void InitialiseOnce() {
     glutInit(&argc, argv);
 }
 
-void DispatchKey(int virtualKey) {
-    if (virtualKey == kNoVirtualKey) return;
-    bool ran = false;
-    // By index: a handler may bind further keys.
-    for (std::size_t i = 0; i < g_keyBindings.size(); ++i) {
-        if (g_keyBindings[i].first != virtualKey) continue;
-        g_keyBindings[i].second();
-        ran = true;
-    }
-    if (ran) glutPostRedisplay();
+void DispatchMappedKey(int virtualKey) {
+    if (virtualKey != kNoVirtualKey) DispatchKey(virtualKey);
 }
 
 void OnCharacterKey(unsigned char character, int, int) {
-    DispatchKey(VirtualKeyFromCharacter(character));
+    DispatchMappedKey(VirtualKeyFromCharacter(character));
 }
 
-void OnSpecialKey(int key, int, int) { DispatchKey(VirtualKeyFromSpecial(key)); }
+void OnSpecialKey(int key, int, int) { DispatchMappedKey(VirtualKeyFromSpecial(key)); }
 
-void OnGlutReshape(int width, int height) {
-    if (g_reshape) g_reshape(width, height);
-    glutPostRedisplay();
-}
+void OnGlutReshape(int width, int height) { DispatchReshape(width, height); }
 
 }  // namespace
 
@@ -76,26 +62,21 @@ void SetWindowRect(int x, int y, int width, int height) {
     glutInitWindowSize(width, height);
 }
 
-bool OpenWindow(const char* title) {
+void OpenBackendWindow(const char* title) {
     InitialiseOnce();
     g_window = glutCreateWindow(title);
     glutSetOption(GLUT_ACTION_ON_WINDOW_CLOSE, GLUT_ACTION_GLUTMAINLOOP_RETURNS);
     glutIgnoreKeyRepeat(0);
     glutKeyboardFunc(OnCharacterKey);
     glutSpecialFunc(OnSpecialKey);
-    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-    glClearIndex(0.0f);
-    glLoadIdentity();
-    BindKey(kKeyEscape, QuitProgram);
-    return g_window != 0;
-}
-
-void OnReshape(ReshapeHandler handler) {
-    g_reshape = handler;
     glutReshapeFunc(OnGlutReshape);
 }
 
-void BindKey(int virtualKey, KeyHandler handler) { g_keyBindings.emplace_back(virtualKey, handler); }
+void DestroyBackendWindow() {
+    if (g_window != 0) glutDestroyWindow(g_window);
+}
+
+void RequestRepaint() { glutPostRedisplay(); }
 
 int RunEventLoop(DisplayHandler display) {
     glutDisplayFunc(display);
@@ -104,8 +85,3 @@ int RunEventLoop(DisplayHandler display) {
 }
 
 void PresentFrame() { glutSwapBuffers(); }
-
-void QuitProgram() {
-    if (g_window != 0) glutDestroyWindow(g_window);
-    std::_Exit(0);
-}

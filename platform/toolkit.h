@@ -2,9 +2,18 @@
 // double-buffered OpenGL context, its reshape and key callbacks, the event
 // loop and the buffer swap. Key codes are Windows virtual-key codes.
 // Callbacks take no context argument and all run on the event loop's thread.
+// Each backend (freeglut, ...) implements it in a library of its own; a
+// program picks one at link time.
 #pragma once
 
 #include <cstdint>
+
+// The virtual-key codes that the program binds.
+constexpr int kKeyEscape = 27;
+constexpr int kKeyLeft = 37;
+constexpr int kKeyUp = 38;
+constexpr int kKeyRight = 39;
+constexpr int kKeyDown = 40;
 
 // Display mode bits for SetDisplayMode; without kDisplayIndexColour the
 // visual is RGBA.

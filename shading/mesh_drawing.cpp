@@ -1,9 +1,8 @@
 // The two drawing operations of Mesh: the black outline shell and the
 // ramp-shaded surface.
-#include <GL/gl.h>
-
 #include "cel_shading.h"
 #include "mesh.h"
+#include "opengl.h"
 
 namespace {
 // The outline shell is the mesh enlarged about its origin by this factor.

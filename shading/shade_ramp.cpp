@@ -4,10 +4,6 @@
 
 #include "bitmap_image.h"
 
-#ifndef GL_BGR_EXT
-#define GL_BGR_EXT 0x80E0
-#endif
-
 GLuint g_rampTexture = 0;
 std::unique_ptr<ImageRecord> g_rampImage;
 

@@ -1,11 +1,10 @@
 // The shading ramp: the 1D texture that turns a shade level into a colour.
 #pragma once
 
-#include <GL/gl.h>
-
 #include <memory>
 
 #include "image_record.h"
+#include "opengl.h"
 
 extern GLuint g_rampTexture;
 // The image the ramp was made from; null when "tex4.dib" could not be read

@@ -7,7 +7,7 @@
 
 #include "bitmap_builder.h"
 #include "bitmap_image.h"
-#include "window_program.h"
+#include "temporary_directory.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
 // What a frame leaves in GL: the model turned as its normals are turned.
-#include <GL/gl.h>
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "cel_shading.h"
 #include "globals.h"
+#include "opengl.h"
 #include "scene.h"
 #include "test_window.h"
 #include "window_program.h"

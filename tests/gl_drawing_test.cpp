@@ -1,6 +1,5 @@
 // What the shading sends to OpenGL and what it leaves behind, in a real Mesa
 // context in a real window.
-#include <GL/gl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -10,6 +9,7 @@
 #include "cel_shading.h"
 #include "fixtures.h"
 #include "mesh.h"
+#include "opengl.h"
 #include "shade_ramp.h"
 #include "test_window.h"
 #include "view_rotation.h"

@@ -1,4 +1,5 @@
-// The mesh file: reading, writing, and what each kind of bad file leaves behind.
+// The mesh file format: reading, writing, and what each kind of bad file
+// leaves behind. No GL.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
@@ -7,14 +8,23 @@
 #include <cstring>
 #include <filesystem>
 #include <iterator>
+#include <list>
 #include <optional>
 #include <random>
 
 #include "byte_files.h"
-#include "mesh.h"
-#include "window_program.h"
+#include "mesh_file.h"
+#include "temporary_directory.h"
 
 namespace {
+
+// A list and a count as Mesh holds them, read and written by the format code.
+struct FileMesh {
+    std::list<Triangle> triangles;
+    std::int32_t triangleCount = 0;
+    bool Load(const char* fileName) { return ReadMeshFile(fileName, triangles, triangleCount); }
+    bool Save(const char* fileName) { return WriteMeshFile(fileName, triangles, triangleCount); }
+};
 
 Bytes Header(std::uint32_t count, std::uint32_t magic = kMeshFileMagic) {
     Bytes bytes;
@@ -36,7 +46,7 @@ Bytes Concat(Bytes a, const Bytes& b) {
     return a;
 }
 
-Bytes TrianglesAsBytes(const Mesh& mesh) {
+Bytes TrianglesAsBytes(const FileMesh& mesh) {
     Bytes bytes;
     for (const Triangle& triangle : mesh.triangles) {
         const auto* raw = reinterpret_cast<const unsigned char*>(&triangle);
@@ -55,15 +65,6 @@ protected:
     }
 };
 
-TEST_F(MeshFileTest, NewMeshIsEmptyWithDefaultLight) {
-    Mesh mesh;
-    EXPECT_TRUE(mesh.triangles.empty());
-    EXPECT_EQ(mesh.triangleCount, 0);
-    EXPECT_EQ(mesh.lightDirection.x, 0.0f);
-    EXPECT_EQ(mesh.lightDirection.z, 0.0f);
-    EXPECT_EQ(mesh.lightDirection.w, 1.0f);
-}
-
 // Failures before the records: the earlier mesh keeps its triangles.
 TEST_F(MeshFileTest, FileWithoutValidHeaderLeavesMeshUnchanged) {
     const Bytes earlier = Records(2, 1);
@@ -81,7 +82,7 @@ TEST_F(MeshFileTest, FileWithoutValidHeaderLeavesMeshUnchanged) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        Mesh mesh;
+        FileMesh mesh;
         ASSERT_TRUE(mesh.Load(Write("earlier.msh", Concat(Header(2), earlier)).c_str()));
         const std::string path = directory.File("bad.msh");
         std::filesystem::remove(path);
@@ -114,7 +115,7 @@ TEST_F(MeshFileTest, LoadOutcomesByCountAndRecords) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        Mesh mesh;
+        FileMesh mesh;
         ASSERT_TRUE(mesh.Load(Write("earlier.msh", Concat(Header(4), Records(4, 99))).c_str()));
         EXPECT_EQ(mesh.Load(Write("case.msh", c.bytes).c_str()), c.loaded);
         EXPECT_EQ(mesh.triangleCount, c.triangleCount);
@@ -124,7 +125,7 @@ TEST_F(MeshFileTest, LoadOutcomesByCountAndRecords) {
 }
 
 TEST_F(MeshFileTest, SaveAfterNegativeCountWritesZero) {
-    Mesh mesh;
+    FileMesh mesh;
     ASSERT_TRUE(mesh.Load(Write("negative.msh", Header(0xFFFFFFFFu)).c_str()));
     const std::string out = directory.File("out.msh");
     ASSERT_TRUE(mesh.Save(out.c_str()));
@@ -133,7 +134,7 @@ TEST_F(MeshFileTest, SaveAfterNegativeCountWritesZero) {
 }
 
 TEST_F(MeshFileTest, SaveOfEmptyMeshIsTheBareHeader) {
-    Mesh mesh;
+    FileMesh mesh;
     const std::string out = directory.File("empty.msh");
     ASSERT_TRUE(mesh.Save(out.c_str()));
     EXPECT_EQ(ReadBytes(out), (Bytes{0x01, 0x00, 0x11, 0x11, 0x00, 0x00, 0x00, 0x00}));
@@ -143,7 +144,7 @@ TEST_F(MeshFileTest, SaveOfEmptyMeshIsTheBareHeader) {
 // reserved words: all must come back bit for bit.
 TEST_F(MeshFileTest, SaveReproducesLoadedFileByteForByte) {
     const Bytes original = Concat(Header(50), Records(50, 42));
-    Mesh mesh;
+    FileMesh mesh;
     ASSERT_TRUE(mesh.Load(Write("original.msh", original).c_str()));
     const std::string out = directory.File("copy.msh");
     WriteBytes(out, Records(60, 1));  // a longer file to be replaced, not appended to
@@ -151,7 +152,7 @@ TEST_F(MeshFileTest, SaveReproducesLoadedFileByteForByte) {
     EXPECT_EQ(ReadBytes(out), original);
     EXPECT_EQ(mesh.triangleCount, 50);
 
-    Mesh reloaded;
+    FileMesh reloaded;
     ASSERT_TRUE(reloaded.Load(out.c_str()));
     EXPECT_EQ(TrianglesAsBytes(reloaded), TrianglesAsBytes(mesh));
 }
@@ -161,7 +162,7 @@ TEST_F(MeshFileTest, FieldsAreLittleEndianInVertexOrder) {
     triangle.vertices[1].position = Vector4{1.0f, 2.0f, 3.0f, 4.0f};
     triangle.vertices[1].normal = Vector4{0.0f, 0.0f, -1.0f, 0.5f};
     triangle.vertices[1].reserved[0] = 0xA1B2C3D4u;
-    Mesh mesh;
+    FileMesh mesh;
     mesh.triangles.push_back(triangle);
     const std::string out = directory.File("one.msh");
     ASSERT_TRUE(mesh.Save(out.c_str()));
@@ -176,7 +177,7 @@ TEST_F(MeshFileTest, FieldsAreLittleEndianInVertexOrder) {
 }
 
 TEST_F(MeshFileTest, SaveThatCannotOpenWritesNothing) {
-    Mesh mesh;
+    FileMesh mesh;
     const std::string out = directory.File("no/such/folder/out.msh");
     EXPECT_FALSE(mesh.Save(out.c_str()));
     EXPECT_FALSE(std::filesystem::exists(out));
@@ -184,7 +185,7 @@ TEST_F(MeshFileTest, SaveThatCannotOpenWritesNothing) {
 
 // Data that never reaches the device is a failure, not a success.
 TEST_F(MeshFileTest, SaveToFullDeviceFails) {
-    Mesh mesh;
+    FileMesh mesh;
     EXPECT_FALSE(mesh.Save("/dev/full"));
 }
 
@@ -192,7 +193,7 @@ TEST_F(MeshFileTest, SaveToFullDeviceFails) {
 TEST_F(MeshFileTest, FailedSaveKeepsExistingFile) {
     const Bytes earlier = Concat(Header(1), Records(1, 3));
     const std::string out = Write("keep.msh", earlier);
-    Mesh mesh;
+    FileMesh mesh;
     ASSERT_TRUE(mesh.Load(Write("big.msh", Concat(Header(40), Records(40, 5))).c_str()));
 
     // Writes past 1 KiB now fail (EFBIG) instead of raising SIGXFSZ.
@@ -218,7 +219,7 @@ TEST_F(MeshFileTest, FailedSaveKeepsExistingFile) {
 TEST_F(MeshFileTest, SaveThroughSymbolicLinksWritesTheLinkedFile) {
     namespace fs = std::filesystem;
     const Bytes saved = Concat(Header(2), Records(2, 11));
-    Mesh mesh;
+    FileMesh mesh;
     ASSERT_TRUE(mesh.Load(Write("source.msh", saved).c_str()));
     const fs::path root = directory.path();
     fs::create_directories(root / "models");

@@ -2,15 +2,18 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <list>
 #include <map>
 #include <sstream>
 #include <tuple>
 
 #include "bitmap_image.h"
 #include "byte_files.h"
+#include "commands.h"
 #include "fixtures.h"
-#include "mesh.h"
-#include "window_program.h"
+#include "mesh_file.h"
+#include "temporary_directory.h"
 
 namespace {
 
@@ -29,13 +32,14 @@ TEST(MshTool, CylinderIsClosedWithOutwardFrontFacesAndUnitNormals) {
     TemporaryDirectory directory;
     const std::string path = directory.File("c.msh");
     ASSERT_EQ(RunMsh("cylinder " + path).status, 0);
-    Mesh mesh;
-    ASSERT_TRUE(mesh.Load(path.c_str()));
-    ASSERT_GT(mesh.triangles.size(), 100u) << "fine enough for round bands";
+    std::list<Triangle> triangles;
+    std::int32_t count = 0;
+    ASSERT_TRUE(ReadMeshFile(path.c_str(), triangles, count));
+    ASSERT_GT(triangles.size(), 100u) << "fine enough for round bands";
 
     using Key = std::tuple<float, float, float>;
     std::map<std::pair<Key, Key>, int> directedEdges;
-    for (const Triangle& t : mesh.triangles) {
+    for (const Triangle& t : triangles) {
         const Point faceNormal = Cross(Sub(t.vertices[1].position, t.vertices[0].position),
                                        Sub(t.vertices[2].position, t.vertices[0].position));
         for (const Vertex& v : t.vertices) {
@@ -67,7 +71,7 @@ TEST(MshTool, InfoDescribesGoodAndBadFiles) {
     std::vector<Triangle> triangles = FacingSquare(0, 0, 1, 0.5f);  // normals not of unit length
     triangles.push_back(FacingSquare(4, 2, 1, 1.0f)[0]);
     triangles.back().vertices[2].normal.x = std::nanf("");
-    ASSERT_TRUE(WriteMeshFile(directory.File("m.msh"), triangles));
+    ASSERT_TRUE(WriteTrianglesFile(directory.File("m.msh"), triangles));
     Bytes bytes = ReadBytes(directory.File("m.msh"));
     bytes.resize(bytes.size() - 1);
     WriteBytes(directory.File("cut.msh"), bytes);

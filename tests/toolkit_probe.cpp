@@ -1,11 +1,9 @@
 // A small program on the window toolkit that logs what the toolkit calls, one
 // line each, for the toolkit's tests.
-#include <GL/gl.h>
-
 #include <cstdio>
 
+#include "opengl.h"
 #include "toolkit.h"
-#include "virtual_keys.h"
 
 namespace {
 

@@ -54,7 +54,7 @@ protected:
         for (const Placed& s : squares) {
             for (const Triangle& t : FacingSquare(s.x, s.y, halfSize, s.normalZ, s.z)) triangles.push_back(t);
         }
-        ASSERT_TRUE(WriteMeshFile(directory.File("cylinder.msh"), triangles));
+        ASSERT_TRUE(WriteTrianglesFile(directory.File("cylinder.msh"), triangles));
     }
     std::unique_ptr<ImageRecord> Ramp() const { return LoadBitmapImage(directory.File("tex4.dib").c_str()); }
 
@@ -242,6 +242,25 @@ TEST_F(ViewerTest, MeshFileThatCannotBeLoadedEndsSilentlyWithStatusOne) {
         EXPECT_EQ(program.Output(), "");
         EXPECT_EQ(program.Errors(), "");
     }
+}
+
+// As a user runs it after `cmake --install build --prefix DIR`: DIR/bin/quillmere
+// started in DIR/share/quillmere, where its data files are installed.
+TEST_F(ViewerTest, InstalledViewerStartsBesideItsInstalledDataFiles) {
+    const std::string prefix = directory.File("prefix");
+    const CommandResult installed = RunCommand(std::string(CMAKE_COMMAND) + " --install " + BUILD_DIR +
+                                               " --prefix " + prefix + " 2>&1");
+    ASSERT_EQ(installed.status, 0) << installed.output;
+    for (const char* file : {"bin/msh", "share/quillmere/cylinder.msh", "share/quillmere/tex4.dib"})
+        EXPECT_TRUE(std::filesystem::is_regular_file(prefix + "/" + file)) << file;
+    viewer = std::make_unique<WindowProgram>(prefix + "/bin/quillmere", prefix + "/share/quillmere");
+    window = viewer->FindWindow("Quillmere");
+    ASSERT_NE(window, 0u) << "no window; " << viewer->Errors();
+    first = Shot([](const Screenshot& s) { return IsBackground(s.At(0, 0)) && !IsBackground(s.At(200, 200)); });
+    EXPECT_FALSE(IsBackground(first.At(200, 200))) << "the installed cylinder in the middle";
+    EXPECT_EQ(viewer->Errors(), "") << "the installed ramp was read";
+    SendKeys(window, "Escape");
+    EXPECT_EQ(viewer->WaitForExit(), 0);
 }
 
 TEST_F(ViewerTest, EscapeAndClosingTheWindowEndWithStatusZero) {

@@ -21,8 +21,8 @@ Vertex MakeVertex(float x, float y, float z, float nx, float ny, float nz) {
 
 }  // namespace
 
-void BuildCylinder(Mesh& mesh) {
-    mesh.triangles.clear();
+std::list<Triangle> BuildCylinder() {
+    std::list<Triangle> triangles;
     const double pi = std::acos(-1.0);
     for (int slice = 0; slice < kSlices; ++slice) {
         // Angle 0 faces +Z; it grows toward +X, to the right as seen from +Z.
@@ -36,14 +36,15 @@ void BuildCylinder(Mesh& mesh) {
         const Vertex bottom1 = MakeVertex(x1, -kHalfHeight, z1, s1, 0, c1);
         const Vertex top0 = MakeVertex(x0, kHalfHeight, z0, s0, 0, c0);
         const Vertex top1 = MakeVertex(x1, kHalfHeight, z1, s1, 0, c1);
-        mesh.triangles.push_back(Triangle{{bottom0, bottom1, top1}});
-        mesh.triangles.push_back(Triangle{{bottom0, top1, top0}});
+        triangles.push_back(Triangle{{bottom0, bottom1, top1}});
+        triangles.push_back(Triangle{{bottom0, top1, top0}});
 
-        mesh.triangles.push_back(Triangle{{MakeVertex(0, kHalfHeight, 0, 0, 1, 0),
+        triangles.push_back(Triangle{{MakeVertex(0, kHalfHeight, 0, 0, 1, 0),
                                            MakeVertex(x0, kHalfHeight, z0, 0, 1, 0),
                                            MakeVertex(x1, kHalfHeight, z1, 0, 1, 0)}});
-        mesh.triangles.push_back(Triangle{{MakeVertex(0, -kHalfHeight, 0, 0, -1, 0),
+        triangles.push_back(Triangle{{MakeVertex(0, -kHalfHeight, 0, 0, -1, 0),
                                            MakeVertex(x1, -kHalfHeight, z1, 0, -1, 0),
                                            MakeVertex(x0, -kHalfHeight, z0, 0, -1, 0)}});
     }
+    return triangles;
 }

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
-MeshInfo DescribeMesh(const Mesh& mesh) {
+MeshInfo DescribeMesh(const std::list<Triangle>& triangles) {
     MeshInfo info;
-    info.wholeRecords = static_cast<int>(mesh.triangles.size());
+    info.wholeRecords = static_cast<int>(triangles.size());
     bool first = true;
-    for (const Triangle& triangle : mesh.triangles) {
+    for (const Triangle& triangle : triangles) {
         for (const Vertex& vertex : triangle.vertices) {
             const Vector4& p = vertex.position;
             if (first) {

@@ -1,7 +1,9 @@
 // What `msh info` reports about a mesh.
 #pragma once
 
-#include "mesh.h"
+#include <list>
+
+#include "triangle.h"
 
 struct MeshInfo {
     int wholeRecords = 0;
@@ -13,4 +15,4 @@ struct MeshInfo {
 // Float rounding of a normalised vector stays well inside this.
 constexpr double kUnitLengthTolerance = 1e-4;
 
-MeshInfo DescribeMesh(const Mesh& mesh);
+MeshInfo DescribeMesh(const std::list<Triangle>& triangles);

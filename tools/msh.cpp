@@ -1,10 +1,12 @@
 // msh: makes and inspects the data files that the viewer reads.
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <list>
 
 #include "bitmap_writer.h"
 #include "cylinder_model.h"
-#include "mesh.h"
+#include "mesh_file.h"
 #include "mesh_info.h"
 #include "shipped_ramp.h"
 
@@ -16,9 +18,8 @@ constexpr const char* kUsage =
     "       msh info FILE.msh      describe a mesh file\n";
 
 int WriteCylinder(const char* fileName) {
-    Mesh mesh;
-    BuildCylinder(mesh);
-    if (!mesh.Save(fileName)) {
+    std::int32_t count = 0;
+    if (!WriteMeshFile(fileName, BuildCylinder(), count)) {
         std::fprintf(stderr, "msh: cannot write %s\n", fileName);
         return 1;
     }
@@ -41,15 +42,16 @@ int Describe(const char* fileName) {
     }
     std::fclose(probe);
 
-    Mesh mesh;
-    const bool loaded = mesh.Load(fileName);
+    std::list<Triangle> triangles;
+    std::int32_t count = 0;
+    const bool loaded = ReadMeshFile(fileName, triangles, count);
     // A load can only fail past the header when the header counted records.
-    if (!loaded && mesh.triangleCount <= 0) {
+    if (!loaded && count <= 0) {
         std::fprintf(stderr, "msh: %s is not a mesh file (no magic or no count)\n", fileName);
         return 1;
     }
-    const MeshInfo info = DescribeMesh(mesh);
-    std::printf("header count: %d\n", mesh.triangleCount);
+    const MeshInfo info = DescribeMesh(triangles);
+    std::printf("header count: %d\n", count);
     std::printf("whole records read: %d\n", info.wholeRecords);
     if (info.wholeRecords > 0) {
         std::printf("bounding box: (%g, %g, %g) to (%g, %g, %g)\n", info.boundsMin.x,

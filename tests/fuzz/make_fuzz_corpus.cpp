@@ -9,7 +9,7 @@
 
 #include "bitmap_builder.h"
 #include "byte_files.h"
-#include "mesh.h"
+#include "mesh_file.h"
 
 namespace {
 

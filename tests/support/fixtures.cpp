@@ -1,5 +1,10 @@
 #include "fixtures.h"
 
+#include <cstdint>
+#include <list>
+
+#include "mesh_file.h"
+
 std::vector<Triangle> FacingSquare(float centreX, float centreY, float halfSize, float normalZ, float z) {
     auto corner = [&](float dx, float dy) {
         Vertex vertex;
@@ -12,10 +17,9 @@ std::vector<Triangle> FacingSquare(float centreX, float centreY, float halfSize,
     return {Triangle{{bottomLeft, bottomRight, topRight}}, Triangle{{bottomLeft, topRight, topLeft}}};
 }
 
-bool WriteMeshFile(const std::string& path, const std::vector<Triangle>& triangles) {
-    Mesh mesh;
-    mesh.triangles.assign(triangles.begin(), triangles.end());
-    return mesh.Save(path.c_str());
+bool WriteTrianglesFile(const std::string& path, const std::vector<Triangle>& triangles) {
+    std::int32_t count = 0;
+    return WriteMeshFile(path.c_str(), std::list<Triangle>(triangles.begin(), triangles.end()), count);
 }
 
 std::string ShippedMeshPath() { return QUILLMERE_RUN_DIR "/cylinder.msh"; }

@@ -4,15 +4,15 @@
 #include <string>
 #include <vector>
 
-#include "mesh.h"
+#include "triangle.h"
 
 // A square in the plane z = z centred on (centreX, centreY), counter-clockwise
 // seen from +Z (a front face for the viewer), every normal (0, 0, normalZ).
 std::vector<Triangle> FacingSquare(float centreX, float centreY, float halfSize, float normalZ,
                                    float z = 0.0f);
 
-// Writes triangles as a mesh file through Mesh::Save; false on failure.
-bool WriteMeshFile(const std::string& path, const std::vector<Triangle>& triangles);
+// Writes triangles as a mesh file with the format code; false on failure.
+bool WriteTrianglesFile(const std::string& path, const std::vector<Triangle>& triangles);
 
 // The data files the build made for the viewer.
 std::string ShippedMeshPath();

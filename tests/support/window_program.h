@@ -10,6 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "commands.h"
+#include "temporary_directory.h"
+
 // True when an X display is there to test on; window tests skip otherwise.
 bool HaveDisplay();
 
@@ -33,16 +36,6 @@ struct Screenshot {
 // Channel-wise equality within tolerance.
 bool Near(Pixel a, Pixel b, int tolerance);
 std::string Describe(Pixel pixel);
-
-struct CommandResult {
-    int status;          // the exit status, or -1 when it did not exit normally
-    std::string output;  // what it wrote to standard output
-};
-// Runs a shell command to its end.
-CommandResult RunCommand(const std::string& command);
-
-// Polls condition until it holds or timeoutSeconds pass; true if it held.
-bool WaitUntil(const std::function<bool()>& condition, double timeoutSeconds);
 
 class WindowProgram {
 public:
@@ -93,18 +86,3 @@ void ResizeWindow(unsigned long window, int width, int height);
 // Asks the window to close as a window manager does: a WM_DELETE_WINDOW
 // client message.
 void CloseThroughWindowSystem(unsigned long window);
-
-// A fresh empty directory for one test's files, removed with everything in it
-// when the object goes.
-class TemporaryDirectory {
-public:
-    TemporaryDirectory();
-    ~TemporaryDirectory();
-    TemporaryDirectory(const TemporaryDirectory&) = delete;
-    TemporaryDirectory& operator=(const TemporaryDirectory&) = delete;
-    const std::string& path() const { return path_; }
-    std::string File(const std::string& name) const { return path_ + "/" + name; }
-
-private:
-    std::string path_;
-};

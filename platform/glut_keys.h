@@ -1,12 +1,8 @@
-// Windows virtual-key codes, the key codes of the toolkit's interface.
+// freeglut's keys as the toolkit's virtual-key codes; part of the freeglut
+// backend.
 #pragma once
 
-constexpr int kKeyEscape = 27;
-constexpr int kKeyLeft = 37;
-constexpr int kKeyUp = 38;
-constexpr int kKeyRight = 39;
-constexpr int kKeyDown = 40;
-
+// What a key without a virtual-key code maps to.
 constexpr int kNoVirtualKey = 0;
 
 // The code of a character key as GLUT reports it (letters in either case, or

@@ -1,6 +1,8 @@
-#include "virtual_keys.h"
+#include "glut_keys.h"
 
 #include <GL/freeglut.h>
+
+#include "toolkit.h"
 
 int VirtualKeyFromCharacter(unsigned char character) {
     if (character >= 'a' && character <= 'z') return character - 'a' + 'A';

@@ -1,8 +1,9 @@
-// GLUT's keys as Windows virtual-key codes.
+// freeglut's keys as Windows virtual-key codes, inside the freeglut backend.
 #include <GL/freeglut.h>
 #include <gtest/gtest.h>
 
-#include "virtual_keys.h"
+#include "glut_keys.h"
+#include "toolkit.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-// A decoded bitmap as the toolkit hands it to the program.
+// A decoded bitmap as the reader hands it to the program.
 #pragma once
 
 #include <cstdint>

@@ -7,7 +7,7 @@
 
 #include "image_record.h"
 
-// The toolkit's messages, shown after "Error: " when a load fails.
+// The reader's messages, shown after "Error: " when a load fails.
 constexpr const char* kBitmapUnknownFormat = "Unknown DIB file format.";
 constexpr const char* kBitmapConversionError = "Image file conversion error.";
 constexpr const char* kBitmapOutOfMemory = "Out of memory.";

@@ -1,4 +1,4 @@
-#include "mesh.h"
+#include "mesh_file.h"
 
 #include <cstdio>
 #include <memory>
@@ -31,7 +31,7 @@ bool WriteWord(std::FILE* stream, std::uint32_t word) {
 
 }  // namespace
 
-bool Mesh::Load(const char* fileName) {
+bool ReadMeshFile(const char* fileName, std::list<Triangle>& triangles, std::int32_t& triangleCount) {
     InputFile file(std::fopen(fileName, "rb"));
     if (!file) return false;
 
@@ -58,7 +58,7 @@ bool Mesh::Load(const char* fileName) {
     return true;
 }
 
-bool Mesh::Save(const char* fileName) {
+bool WriteMeshFile(const char* fileName, const std::list<Triangle>& triangles, std::int32_t& triangleCount) {
     ReplacingFile file(fileName);
     if (!file.stream()) return false;
 

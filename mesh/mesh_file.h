@@ -1,0 +1,26 @@
+// The binary mesh file (".msh"): magic, signed 32-bit triangle count N, then
+// N 120-byte triangle records; little-endian throughout. No GL, no window.
+#pragma once
+
+#include <cstdint>
+#include <list>
+
+#include "triangle.h"
+
+constexpr std::uint32_t kMeshFileMagic = 0x11110001u;
+
+// Reads fileName into triangles (file order) and triangleCount (the header's
+// count, N). True when the header and all N records were read; a count of
+// zero or less means none. Fails without touching either if the file can't
+// be opened or lacks the magic, and leaves triangles as they were if the
+// count is cut short. Past the header, triangles is emptied and a record cut
+// short leaves the whole records before it. Storage grows per record read,
+// never by the header's count.
+bool ReadMeshFile(const char* fileName, std::list<Triangle>& triangles, std::int32_t& triangleCount);
+
+// Writes triangles as a mesh file; triangleCount becomes their number once
+// the magic is written. True only when every byte and the file's name reached
+// the disk. A regular file is replaced only after a complete write, so a
+// failure leaves it as it was; through a symbolic link the file it points to
+// is written and the link stays.
+bool WriteMeshFile(const char* fileName, const std::list<Triangle>& triangles, std::int32_t& triangleCount);

@@ -1,0 +1,21 @@
+// The seam between the code that every backend shares (toolkit.cpp) and one
+// backend. Besides SetDisplayMode, SetWindowRect, RunEventLoop and
+// PresentFrame of toolkit.h, a backend defines the first three functions
+// here, and its event loop calls the last two.
+#pragma once
+
+#include <cstdint>
+
+// Creates and shows the window and makes its GL context current. When that
+// fails: one "Error: ..." line on standard error, and the process ends with
+// status 1.
+void OpenBackendWindow(const char* title);
+// Destroys the window, if there is one.
+void DestroyBackendWindow();
+// Asks for a paint unless one is pending.
+void RequestRepaint();
+
+// The reshape handler, then a repaint.
+void DispatchReshape(std::int32_t width, std::int32_t height);
+// Every handler bound to the code, oldest first, then a repaint if any ran.
+void DispatchKey(int virtualKey);
