@@ -19,18 +19,22 @@ std::string FolderOf(const std::string& name) {
 
 // The file that name finally designates once every symbolic link on the way
 // is followed, relative links against the folder of the link; it need not
-// exist. Writing there keeps the links as links.
-std::string FinalTarget(std::string name) {
-    for (int followed = 0; followed < kMaxLinksFollowed; ++followed) {
+// exist. Writing there keeps the links as links. False for a loop of links
+// or a chain longer than the system follows (errno ELOOP), or a link that
+// can't be read.
+bool FindFinalTarget(std::string& name) {
+    for (int followed = 0; followed <= kMaxLinksFollowed; ++followed) {
         struct stat info;
-        if (lstat(name.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return name;
+        if (lstat(name.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return true;
+        if (followed == kMaxLinksFollowed) break;
         char link[PATH_MAX];
-        const ssize_t length = readlink(name.c_str(), link, sizeof link - 1);
-        if (length <= 0) return name;
+        const ssize_t length = readlink(name.c_str(), link, sizeof link);
+        if (length <= 0 || length == ssize_t(sizeof link)) return false;
         const std::string content(link, std::size_t(length));
         name = content[0] == '/' ? content : FolderOf(name) + "/" + content;
     }
-    return name;
+    errno = ELOOP;
+    return false;
 }
 
 bool ExistsAsNonRegularFile(const std::string& name) {
@@ -55,7 +59,8 @@ bool SyncFolder(const std::string& folder) {
 
 }  // namespace
 
-ReplacingFile::ReplacingFile(const char* targetName) : targetName_(FinalTarget(targetName)) {
+ReplacingFile::ReplacingFile(const char* targetName) : targetName_(targetName) {
+    if (!FindFinalTarget(targetName_)) return;
     if (ExistsAsNonRegularFile(targetName_)) {
         stream_ = std::fopen(targetName_.c_str(), "wb");
         return;

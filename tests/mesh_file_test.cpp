@@ -252,6 +252,13 @@ TEST_F(MeshFileTest, SaveThroughSymbolicLinksWritesTheLinkedFile) {
                 EXPECT_EQ(entry.path().string().find(".tmp-"), std::string::npos) << entry.path();
         }
     }
+
+    // A loop of links designates no file: the save fails and the links stay.
+    fs::create_symlink("loop-b.msh", root / "loop-a.msh");
+    fs::create_symlink("loop-a.msh", root / "loop-b.msh");
+    EXPECT_FALSE(mesh.Save((root / "loop-a.msh").c_str()));
+    EXPECT_TRUE(fs::is_symlink(root / "loop-a.msh"));
+    EXPECT_EQ(fs::read_symlink(root / "loop-a.msh"), "loop-b.msh");
 }
 
 }  // namespace

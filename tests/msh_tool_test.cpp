@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <filesystem>
 #include <list>
 #include <map>
 #include <sstream>
@@ -140,36 +141,50 @@ std::string ResultOf(const std::string& call) { return call.substr(call.rfind("=
 bool StartsWith(const std::string& text, const std::string& start) { return text.rfind(start, 0) == 0; }
 
 // What a save promises, seen in the system calls it makes: the data reaches
-// the disk before the rename, and the folder (which holds the new name) after.
+// the disk before the rename, and the folder that holds the new name after;
+// through a link, that is the linked file's folder.
 TEST(MshTool, SaveSyncsTheDataBeforeTheRenameAndTheFolderAfterIt) {
-    TemporaryDirectory directory;
-    const std::string out = directory.File("c.msh"), trace = directory.File("trace.txt");
-    // LeakSanitizer (in the sanitized build) cannot run under ptrace.
-    const CommandResult traced = RunCommand("ASAN_OPTIONS=detect_leaks=0 strace -o " + trace +
-                                            " -e trace=openat,fsync,rename " + MSH_PATH + " cylinder " +
-                                            out + " 2>&1");
-    ASSERT_EQ(traced.status, 0) << traced.output;
-    const Bytes traceBytes = ReadBytes(trace);
-    const std::string calls(traceBytes.begin(), traceBytes.end());
-
-    const std::vector<std::string> lines = Lines(calls);
-    // The first line from `from` on that starts with start and returned the
-    // given result (any, when empty), or lines.size().
-    auto find = [&](std::size_t from, const std::string& start, const std::string& result = "") {
-        for (std::size_t i = from; i < lines.size(); ++i)
-            if (StartsWith(lines[i], start) && (result.empty() || ResultOf(lines[i]) == result)) return i;
-        return lines.size();
+    const struct {
+        const char* name;
+        std::string saveTo, written, folder;  // relative to the test's folder
+    } cases[] = {
+        {"a file", "c.msh", "c.msh", ""},
+        {"a link into another folder", "link.msh", "models/real.msh", "/models"},
     };
-    const std::size_t openTemporary = find(0, "openat(AT_FDCWD, \"" + out + ".tmp-");
-    ASSERT_LT(openTemporary, lines.size()) << calls;
-    const std::size_t rename = find(openTemporary, "rename(\"" + out + ".tmp-", "0");
-    ASSERT_LT(rename, lines.size()) << calls;
-    EXPECT_LT(find(openTemporary, "fsync(" + ResultOf(lines[openTemporary]) + ")", "0"), rename)
-        << "the temporary file synced before the rename:\n" << calls;
-    const std::size_t openFolder = find(rename, "openat(AT_FDCWD, \"" + directory.path() + "\", O_RDONLY");
-    ASSERT_LT(openFolder, lines.size()) << calls;
-    EXPECT_LT(find(openFolder, "fsync(" + ResultOf(lines[openFolder]) + ")", "0"), lines.size())
-        << "the folder synced after the rename:\n" << calls;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TemporaryDirectory directory;
+        std::filesystem::create_directory(directory.File("models"));
+        std::filesystem::create_symlink("models/real.msh", directory.File("link.msh"));
+        const std::string written = directory.File(c.written), trace = directory.File("trace.txt");
+        // LeakSanitizer (in the sanitized build) cannot run under ptrace.
+        const CommandResult traced = RunCommand("ASAN_OPTIONS=detect_leaks=0 strace -o " + trace +
+                                                " -e trace=openat,fsync,rename " + MSH_PATH + " cylinder " +
+                                                directory.File(c.saveTo) + " 2>&1");
+        ASSERT_EQ(traced.status, 0) << traced.output;
+        const Bytes traceBytes = ReadBytes(trace);
+        const std::string calls(traceBytes.begin(), traceBytes.end());
+
+        const std::vector<std::string> lines = Lines(calls);
+        // The first line from `from` on that starts with start and returned
+        // the given result (any, when empty), or lines.size().
+        auto find = [&](std::size_t from, const std::string& start, const std::string& result = "") {
+            for (std::size_t i = from; i < lines.size(); ++i)
+                if (StartsWith(lines[i], start) && (result.empty() || ResultOf(lines[i]) == result)) return i;
+            return lines.size();
+        };
+        const std::size_t openTemporary = find(0, "openat(AT_FDCWD, \"" + written + ".tmp-");
+        ASSERT_LT(openTemporary, lines.size()) << calls;
+        const std::size_t rename = find(openTemporary, "rename(\"" + written + ".tmp-", "0");
+        ASSERT_LT(rename, lines.size()) << calls;
+        EXPECT_LT(find(openTemporary, "fsync(" + ResultOf(lines[openTemporary]) + ")", "0"), rename)
+            << "the temporary file synced before the rename:\n" << calls;
+        const std::size_t openFolder =
+            find(rename, "openat(AT_FDCWD, \"" + directory.path() + c.folder + "\", O_RDONLY");
+        ASSERT_LT(openFolder, lines.size()) << calls;
+        EXPECT_LT(find(openFolder, "fsync(" + ResultOf(lines[openFolder]) + ")", "0"), lines.size())
+            << "the folder synced after the rename:\n" << calls;
+    }
 }
 
 }  // namespace
