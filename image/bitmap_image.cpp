@@ -13,7 +13,6 @@ constexpr std::size_t kBitFieldMasksSize = 12;
 
 enum Compression : std::uint32_t { kUncompressed = 0, kRle8 = 1, kRle4 = 2, kBitFields = 3 };
 
-
 struct Rgb {
     unsigned char red, green, blue;
 };

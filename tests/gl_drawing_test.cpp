@@ -255,7 +255,7 @@ TEST_F(GlDrawingTest, MissingRampLeavesAnEmptyTextureAfterTheToolkitsMessage) {
 
 // OpenGL's own answer decides which widths it takes, not a rule of ours (it
 // takes widths that are not powers of two); a refused ramp is reported as a
-// missing one is, and the model is then drawn without it.
+// missing one is and leaves the texture without an image.
 TEST_F(GlDrawingTest, RampIsTakenAtAnyWidthOpenGlTakesAndRefusedWithAMessageBeyond) {
     GLint largest = 0;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largest);

@@ -5,11 +5,12 @@
 # and prints how many runs failed. A window test that needs a quiet machine
 # fails here.
 set -euo pipefail
+rounds=${1:-20}
+build=$(realpath "${2:-$(dirname "$0")/../build}")
 cd "$(dirname "$0")/.."
 source tools/setup-common.sh
-rounds=${1:-20}
-build=$(realpath "${2:-build}")
 [ -f "$build/CTestTestfile.cmake" ] || { echo "no tests in $build: run ./test.sh first" >&2; exit 2; }
+rm -f "$build"/steadiness-round-*.log
 
 quillmere_start_xvfb
 load=()

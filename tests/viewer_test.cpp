@@ -336,9 +336,9 @@ TEST_F(ViewerTest, AHeldKeyStepsOncePerAutoRepeat) {
 
     const int presses = HoldKey(window, "Down", 1.0);
     ASSERT_GE(presses, 2) << "the server repeated the held key";
-    ASSERT_LT(presses, 36) << "less than a whole turn, so the hold's picture is one of tilted";
-    ASSERT_NE(tilted[presses], tilted[1]) << "a single step would not pass for the hold";
-    EXPECT_EQ(ShotEqualTo(tilted[presses]), tilted[presses]) << presses << " presses";
+    const Screenshot& expected = tilted[presses % 36];  // from the whole turn of 360
+    ASSERT_NE(expected, tilted[1]) << "a single step would not pass for the hold";
+    EXPECT_EQ(ShotEqualTo(expected), expected) << presses << " presses";
 }
 
 }  // namespace

@@ -53,6 +53,7 @@ quillmere_start_xvfb() {
         sleep 0.1
     done
     if [ ! -s "$display_file" ]; then
+        kill "$QUILLMERE_XVFB_PID" 2>/dev/null
         rm -f "$display_file"
         echo "Xvfb did not start" >&2
         return 1
