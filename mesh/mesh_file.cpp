@@ -10,6 +10,16 @@
 namespace {
 
 constexpr std::size_t kWordsPerTriangle = sizeof(Triangle) / 4;
+// Records move between file and memory in blocks, one call each instead of
+// one a record: reads of 64 KiB, which stay in the cache on their way to the
+// triangles, and writes of 1 MiB, few enough that a large save costs what one
+// write of its bytes costs.
+constexpr std::size_t kRecordsPerRead = 546;
+constexpr std::size_t kRecordsPerWrite = 8738;
+
+std::unique_ptr<unsigned char[]> NewBlock(std::size_t records) {
+    return std::unique_ptr<unsigned char[]>(new (std::nothrow) unsigned char[records * sizeof(Triangle)]);
+}
 
 struct FileCloser {
     void operator()(std::FILE* stream) const { std::fclose(stream); }
@@ -43,17 +53,26 @@ bool ReadMeshFile(const char* fileName, std::list<Triangle>& triangles, std::int
 
     triangles.clear();
     // Storage grows per record actually read: the header's count is only the
-    // loop bound, never a size to reserve.
-    for (std::int32_t i = 0; i < triangleCount; ++i) {
-        unsigned char record[sizeof(Triangle)];
-        if (std::fread(record, sizeof record, 1, file.get()) != 1) return false;
-        Triangle triangle;
-        DecodeWords(record, &triangle, kWordsPerTriangle);
-        try {
-            triangles.push_back(triangle);
-        } catch (const std::bad_alloc&) {
-            return false;
+    // loop bound, never a size to reserve. fread counts whole records only,
+    // and no block asks for more than the count leaves, so nothing past the
+    // last counted record is read.
+    const auto block = NewBlock(kRecordsPerRead);
+    if (!block) return false;
+    std::int64_t remaining = triangleCount > 0 ? triangleCount : 0;
+    while (remaining > 0) {
+        const std::size_t wanted = remaining < std::int64_t(kRecordsPerRead) ? std::size_t(remaining) : kRecordsPerRead;
+        const std::size_t got = std::fread(block.get(), sizeof(Triangle), wanted, file.get());
+        for (std::size_t i = 0; i < got; ++i) {
+            Triangle triangle;
+            DecodeWords(&block[i * sizeof(Triangle)], &triangle, kWordsPerTriangle);
+            try {
+                triangles.push_back(triangle);
+            } catch (const std::bad_alloc&) {
+                return false;
+            }
         }
+        if (got < wanted) return false;
+        remaining -= std::int64_t(got);
     }
     return true;
 }
@@ -61,14 +80,22 @@ bool ReadMeshFile(const char* fileName, std::list<Triangle>& triangles, std::int
 bool WriteMeshFile(const char* fileName, const std::list<Triangle>& triangles, std::int32_t& triangleCount) {
     ReplacingFile file(fileName);
     if (!file.stream()) return false;
+    // The records go out in whole blocks; a stream buffer would only split
+    // each block into two writes.
+    std::setvbuf(file.stream(), nullptr, _IONBF, 0);
 
     if (!WriteWord(file.stream(), kMeshFileMagic)) return false;
     triangleCount = static_cast<std::int32_t>(triangles.size());
     if (!WriteWord(file.stream(), static_cast<std::uint32_t>(triangleCount))) return false;
+    const auto block = NewBlock(kRecordsPerWrite);
+    if (!block) return false;
+    std::size_t filled = 0;
     for (const Triangle& triangle : triangles) {
-        unsigned char record[sizeof(Triangle)];
-        EncodeWords(&triangle, kWordsPerTriangle, record);
-        if (std::fwrite(record, sizeof record, 1, file.stream()) != 1) return false;
+        EncodeWords(&triangle, kWordsPerTriangle, &block[filled * sizeof(Triangle)]);
+        if (++filled < kRecordsPerWrite) continue;
+        if (std::fwrite(block.get(), sizeof(Triangle), filled, file.stream()) != filled) return false;
+        filled = 0;
     }
+    if (std::fwrite(block.get(), sizeof(Triangle), filled, file.stream()) != filled) return false;
     return file.Commit();
 }
