@@ -10,11 +10,12 @@ constexpr float kOutlineScale = 1.03f;
 }  // namespace
 
 void Mesh::DrawShaded() {
+    const NormalShader shader(g_normalRotation, lightDirection);
     glBegin(GL_TRIANGLES);
     for (const Triangle& triangle : triangles) {
         for (const Vertex& vertex : triangle.vertices) {
             glNormal3f(vertex.normal.x, vertex.normal.y, vertex.normal.z);
-            glTexCoord1f(ShadeLevelOfNormal(vertex.normal, g_normalRotation, lightDirection));
+            glTexCoord1f(shader.LevelOf(vertex.normal));
             glVertex3f(vertex.position.x, vertex.position.y, vertex.position.z);
         }
     }

@@ -3,6 +3,8 @@
 
 #include <cmath>
 #include <limits>
+#include <random>
+#include <vector>
 
 #include "cel_shading.h"
 #include "view_rotation.h"
@@ -73,6 +75,73 @@ TEST(ShadeLevel, OfNormalsTurnedByTheView) {
         EXPECT_EQ(ShadeLevelOfNormal(c.normal, ViewRotation(c.yDegrees, c.xDegrees), kLight), c.level)
             << "Y " << c.yDegrees << ", X " << c.xDegrees;
     }
+}
+
+// The level as the shade table defines it: Transform, then the light dotted
+// with the turned normal in double, x, y, z in that order from 0.
+float PlainLevel(const Vector4& normal, const Matrix4& rotation, const Vector4& light) {
+    const Vector4 t = rotation.Transform(normal);
+    double d = 0.0;
+    d += double(light.x) * t.x;
+    d += double(light.y) * t.y;
+    d += double(light.z) * t.z;
+    return ShadeLevel(d);
+}
+
+// The drawing's written-out product gives the plain product's level for
+// every angle the keys reach, on normals at and around the thresholds, not
+// normalised, with NaN and infinities, and on many random ones.
+TEST(ShadeLevel, FastPathGivesThePlainLevelEverywhere) {
+    std::vector<Vector4> normals = {
+        {0, 0, 1, 1}, {0, 0, 0.2f, 1}, {0, 0, 0.6f, 1}, {0, 0, -1, 1}, {0, 0, 0, 1}, {0, 0, -0.0f, 1},
+        {3, -4, 5, 1}, {0.3f, 0.3f, 0.3f, 0}, {1e-30f, 1e30f, -1e30f, 1}, {kNaN, 0, 1, 1}, {0, kNaN, 0, 1},
+        {0, 0, 1, kNaN}, {0, 0, 1, kInfinity}, {kInfinity, 0, 0, 1}, {-kInfinity, kInfinity, 0, 1},
+        {0, 0, 1, -7.5f},
+    };
+    for (float z : {0.2f, 0.6f}) {  // the floats on either side of each threshold
+        normals.push_back({0, 0, std::nextafter(z, 0.0f), 1});
+        normals.push_back({0, 0, std::nextafter(z, 1.0f), 1});
+    }
+    std::mt19937 random(7);
+    std::uniform_real_distribution<float> component(-1.5f, 1.5f);
+    for (int i = 0; i < 400; ++i) normals.push_back({component(random), component(random), component(random), 1});
+
+    const Vector4 lights[] = {kLight, {0.3f, -0.2f, 0.9f, 1}, {0, 0, kInfinity, 1}};
+    int mismatches = 0, compared = 0;
+    for (const Vector4& light : lights) {
+        for (int y = 0; y <= 360; y += 10) {
+            for (int x = 0; x <= 360; x += 10) {
+                const Matrix4 view = ViewRotation(float(y), float(x));
+                const NormalShader shader(view, light);
+                // Normals whose shade value falls within a few float steps of
+                // each threshold under this view: along the light turned back
+                // by the view, scaled to the threshold.
+                std::vector<Vector4> nearThresholds;
+                const double back[3] = {
+                    double(light.x) * view.m[0] + double(light.y) * view.m[4] + double(light.z) * view.m[8],
+                    double(light.x) * view.m[1] + double(light.y) * view.m[5] + double(light.z) * view.m[9],
+                    double(light.x) * view.m[2] + double(light.y) * view.m[6] + double(light.z) * view.m[10]};
+                const double length2 = back[0] * back[0] + back[1] * back[1] + back[2] * back[2];
+                for (double threshold : {0.2, 0.6}) {
+                    for (int step = -40; step <= 40; ++step) {
+                        const double scale = threshold * (1 + step * 4e-8) / length2;
+                        nearThresholds.push_back(
+                            {float(scale * back[0]), float(scale * back[1]), float(scale * back[2]), 1});
+                    }
+                }
+                for (const std::vector<Vector4>* set : {&normals, &nearThresholds})
+                for (const Vector4& n : *set) {
+                    ++compared;
+                    const float plain = PlainLevel(n, view, light);
+                    if (shader.LevelOf(n) == plain && ShadeLevelOfNormal(n, view, light) == plain) continue;
+                    if (++mismatches <= 10)
+                        ADD_FAILURE() << "Y " << y << ", X " << x << ", normal (" << n.x << ", " << n.y << ", "
+                                      << n.z << ", " << n.w << "): plain level " << plain;
+                }
+            }
+        }
+    }
+    EXPECT_EQ(mismatches, 0) << "of " << compared;
 }
 
 TEST(Matrix4, SettersWriteWholeRotations) {
