@@ -13,11 +13,13 @@ constexpr float kShadeMiddle = 0.3f;
 constexpr float kShadeBright = 0.6f;
 
 // Level for the shade value d (the light direction dotted with the turned
-// normal, neither normalised): 0.6 from 0.6 up, 0.3 from 0.2 up, else 0.0,
+// normal, neither normalised): 0.6 from 0.6f up, 0.3 from 0.2f up, else 0.0,
 // NaN included. A value on a threshold takes the higher level.
 inline float ShadeLevel(double d) {
-    constexpr double kMiddleThreshold = 0.2;
-    constexpr double kBrightThreshold = 0.6;
+    // 32-bit float constants, compared with d in double; the top level is
+    // the upper threshold's value.
+    constexpr float kMiddleThreshold = 0.2f;
+    constexpr float kBrightThreshold = kShadeBright;
     // Written so that a NaN fails both tests.
     if (d >= kBrightThreshold) return kShadeBright;
     if (d >= kMiddleThreshold) return kShadeMiddle;

@@ -21,14 +21,16 @@ Matrix4 ViewRotation(float yDegrees, float xDegrees) {
     return view;
 }
 
+// The thresholds are the floats nearest 0.2 and 0.6, a little above the
+// doubles: a shade value between the two is still below the threshold.
 TEST(ShadeLevel, BandsAndThresholds) {
     const struct {
         double d;
         float level;
     } cases[] = {
-        {-1.0, 0.0f}, {0.0, 0.0f}, {0.1999999, 0.0f}, {0.2, 0.3f}, {0.3, 0.3f}, {0.5999999, 0.3f},
-        {0.6, 0.6f},  {1.0, 0.6f}, {1e30, 0.6f},      {-kInfinity, 0.0f}, {kInfinity, 0.6f},
-        {std::nan(""), 0.0f},
+        {-1.0, 0.0f}, {0.0, 0.0f}, {0.1999999, 0.0f}, {0.2, 0.0f}, {0.2f, 0.3f}, {0.3, 0.3f},
+        {0.5999999, 0.3f}, {0.6, 0.3f}, {0.6f, 0.6f}, {1.0, 0.6f}, {1e30, 0.6f}, {-kInfinity, 0.0f},
+        {kInfinity, 0.6f}, {std::nan(""), 0.0f},
     };
     for (const auto& c : cases) EXPECT_EQ(ShadeLevel(c.d), c.level) << "d = " << c.d;
 }
