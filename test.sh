@@ -20,9 +20,9 @@ trap 'kill $QUILLMERE_XVFB_PID 2>/dev/null' EXIT
 jobs=$(nproc)
 status=0
 echo "== Fuzzing the mesh and bitmap readers"
-(cd build-fuzz && ctest -j "$jobs" --output-on-failure) || status=1
+(cd build-fuzz && ctest -j "$jobs" --output-on-failure --no-tests=error) || status=1
 echo "== Tests under AddressSanitizer and UndefinedBehaviorSanitizer"
-(cd build-sanitize && ctest -j "$jobs" --output-on-failure) || status=1
+(cd build-sanitize && ctest -j "$jobs" --output-on-failure --no-tests=error) || status=1
 echo "== Tests"
-(cd build && ctest -j "$jobs" --output-on-failure) || status=1
+(cd build && ctest -j "$jobs" --output-on-failure --no-tests=error) || status=1
 exit $status

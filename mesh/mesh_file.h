@@ -12,10 +12,9 @@ constexpr std::uint32_t kMeshFileMagic = 0x11110001u;
 // Reads fileName into triangles (file order) and triangleCount (the header's
 // count, N). True when the header and all N records were read; a count of
 // zero or less means none. Fails without touching either if the file can't
-// be opened or lacks the magic, and leaves triangles as they were if the
-// count is cut short. Past the header, triangles is emptied and a record cut
-// short leaves the whole records before it. Storage grows per record read,
-// never by the header's count.
+// be opened, lacks the magic or ends within the count. Past the header,
+// triangles is emptied, and a record cut short leaves the whole records
+// before it. Storage grows per record read, never by the header's count.
 bool ReadMeshFile(const char* fileName, std::list<Triangle>& triangles, std::int32_t& triangleCount);
 
 // Writes triangles as a mesh file; triangleCount becomes their number once

@@ -32,7 +32,11 @@ void QuitProgram() {
 }
 
 void DispatchReshape(std::int32_t width, std::int32_t height) {
-    if (g_reshape) g_reshape(width, height);
+    if (g_reshape) {
+        g_reshape(width, height);
+    } else {
+        glViewport(0, 0, width, height);  // what toolkits do without a handler
+    }
     RequestRepaint();
 }
 

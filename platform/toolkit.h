@@ -38,7 +38,8 @@ void SetWindowRect(int x, int y, int width, int height);
 bool OpenWindow(const char* title);
 
 // Called once as the event loop starts, before the first paint, and after
-// every resize; a repaint follows.
+// every resize; a repaint follows. Without a handler the viewport follows the
+// drawing area.
 void OnReshape(ReshapeHandler handler);
 
 // Every key-down of virtualKey (repeats included, modifiers ignored) runs

@@ -15,7 +15,8 @@ void DestroyBackendWindow();
 // Asks for a paint unless one is pending.
 void RequestRepaint();
 
-// The reshape handler, then a repaint.
+// The reshape handler (without one, the viewport to the new size), then a
+// repaint.
 void DispatchReshape(std::int32_t width, std::int32_t height);
 // Every handler bound to the code, oldest first, then a repaint if any ran.
 void DispatchKey(int virtualKey);

@@ -239,7 +239,7 @@ TEST_F(GlDrawingTest, ShadeRampIsTheFirstStoredRowWithRedAndBlueExchanged) {
     EXPECT_EQ(std::vector<unsigned char>(texels, texels + 12), expected);
 }
 
-TEST_F(GlDrawingTest, MissingRampLeavesAnEmptyTextureAfterTheToolkitsMessage) {
+TEST_F(GlDrawingTest, MissingRampLeavesAnEmptyTextureAfterTheReadersMessage) {
     TemporaryDirectory directory;
     testing::internal::CaptureStderr();
     {

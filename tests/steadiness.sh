@@ -9,7 +9,8 @@ rounds=${1:-20}
 build=$(realpath "${2:-$(dirname "$0")/../build}")
 cd "$(dirname "$0")/.."
 source tools/setup-common.sh
-[ -f "$build/CTestTestfile.cmake" ] || { echo "no tests in $build: run ./test.sh first" >&2; exit 2; }
+(cd "$build" && ctest -N -L window | grep -q 'Total Tests: [1-9]') ||
+    { echo "no window tests in $build: run ./test.sh first" >&2; exit 2; }
 rm -f "$build"/steadiness-round-*.log
 
 quillmere_start_xvfb
@@ -22,7 +23,7 @@ done
 
 runs=0 failures=0
 for round in $(seq "$rounds"); do
-    log=$(cd "$build" && ctest -L window --output-on-failure 2>&1) || true
+    log=$(cd "$build" && ctest -L window --output-on-failure --no-tests=error 2>&1) || true
     summary=$(grep -E '^[0-9]+% tests passed, [0-9]+ tests failed out of [0-9]+' <<<"$log") || {
         echo "$log"
         echo "round $round: no CTest summary" >&2

@@ -98,6 +98,22 @@ TEST_F(ToolkitTest, ClosingThroughTheWindowSystemReturnsFromTheLoop) {
     EXPECT_EQ(WithoutPaints(NewLines()), "loop returned 0\nglobal clean-up\n");
 }
 
+// As toolkits do, the viewport follows the drawing area when the program
+// registers no reshape handler.
+TEST(ToolkitWithoutReshapeHandler, ViewportFollowsTheDrawingArea) {
+    if (!HaveDisplay()) GTEST_SKIP() << "no X display";
+    TemporaryDirectory directory;
+    WindowProgram probe(PROBE_PATH, directory.path(), {"--no-reshape-handler"});
+    const unsigned long window = probe.FindWindow("Toolkit probe");
+    ASSERT_NE(window, 0u) << probe.Errors();
+    auto logShows = [&](const std::string& text) {
+        return WaitUntil([&] { return probe.Output().find(text) != std::string::npos; }, 10);
+    };
+    ASSERT_TRUE(logShows("viewport 400 400\ndisplay\n")) << probe.Output();
+    ResizeWindow(window, 300, 120);
+    EXPECT_TRUE(logShows("viewport 300 120\ndisplay\n")) << probe.Output();
+}
+
 TEST(ToolkitWithoutDisplay, SaysSoInOneLineAndFails) {
     TemporaryDirectory directory;
     WindowProgram probe("/usr/bin/env", directory.path(), {"-u", "DISPLAY", PROBE_PATH});

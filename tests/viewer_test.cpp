@@ -248,8 +248,19 @@ TEST_F(ViewerTest, MeshFileThatCannotBeLoadedEndsSilentlyWithStatusOne) {
 // started in DIR/share/quillmere, where its data files are installed.
 TEST_F(ViewerTest, InstalledViewerStartsBesideItsInstalledDataFiles) {
     const std::string prefix = directory.File("prefix");
+    // An install rewrites the build's record of what it installed: the
+    // user's own, from a real install, is put back.
+    const std::string manifest = std::string(BUILD_DIR) + "/install_manifest.txt";
+    const bool hadManifest = std::filesystem::exists(manifest);
+    if (hadManifest) std::filesystem::copy_file(manifest, directory.File("manifest"));
     const CommandResult installed = RunCommand(std::string(CMAKE_COMMAND) + " --install " + BUILD_DIR +
                                                " --prefix " + prefix + " 2>&1");
+    if (hadManifest) {
+        std::filesystem::copy_file(directory.File("manifest"), manifest,
+                                   std::filesystem::copy_options::overwrite_existing);
+    } else {
+        std::filesystem::remove(manifest);
+    }
     ASSERT_EQ(installed.status, 0) << installed.output;
     for (const char* file : {"bin/msh", "share/quillmere/cylinder.msh", "share/quillmere/tex4.dib"})
         EXPECT_TRUE(std::filesystem::is_regular_file(prefix + "/" + file)) << file;
