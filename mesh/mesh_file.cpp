@@ -77,7 +77,8 @@ bool ReadMeshFile(const char* fileName, std::list<Triangle>& triangles, std::int
     return true;
 }
 
-bool WriteMeshFile(const char* fileName, const std::list<Triangle>& triangles, std::int32_t& triangleCount) {
+bool WriteMeshFile(const char* fileName, const std::list<Triangle>& triangles, std::int32_t& triangleCount,
+                   const std::function<void(double fraction)>& progress) {
     ReplacingFile file(fileName);
     if (!file.stream()) return false;
     // The records go out in whole blocks; a stream buffer would only split
@@ -89,12 +90,14 @@ bool WriteMeshFile(const char* fileName, const std::list<Triangle>& triangles, s
     if (!WriteWord(file.stream(), static_cast<std::uint32_t>(triangleCount))) return false;
     const auto block = NewBlock(kRecordsPerWrite);
     if (!block) return false;
-    std::size_t filled = 0;
+    std::size_t filled = 0, written = 0;
     for (const Triangle& triangle : triangles) {
         EncodeWords(&triangle, kWordsPerTriangle, &block[filled * sizeof(Triangle)]);
         if (++filled < kRecordsPerWrite) continue;
         if (std::fwrite(block.get(), sizeof(Triangle), filled, file.stream()) != filled) return false;
+        written += filled;
         filled = 0;
+        if (progress) progress(double(written) / double(triangles.size()));
     }
     if (std::fwrite(block.get(), sizeof(Triangle), filled, file.stream()) != filled) return false;
     return file.Commit();

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <list>
 
 #include "triangle.h"
@@ -21,5 +22,7 @@ bool ReadMeshFile(const char* fileName, std::list<Triangle>& triangles, std::int
 // the magic is written. True only when every byte and the file's name reached
 // the disk. A regular file is replaced only after a complete write, so a
 // failure leaves it as it was; through a symbolic link the file it points to
-// is written and the link stays.
-bool WriteMeshFile(const char* fileName, const std::list<Triangle>& triangles, std::int32_t& triangleCount);
+// is written and the link stays. progress, when given, hears the fraction
+// written so far after each block.
+bool WriteMeshFile(const char* fileName, const std::list<Triangle>& triangles, std::int32_t& triangleCount,
+                   const std::function<void(double fraction)>& progress = nullptr);
