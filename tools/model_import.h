@@ -1,0 +1,40 @@
+// Reading a model in any format that the Open Asset Import Library reads
+// into the viewer's triangles.
+#pragma once
+
+#include <list>
+#include <string>
+#include <vector>
+
+#include "triangle.h"
+
+namespace Assimp {
+class Importer;
+}
+struct aiScene;
+
+// Normals whose angle is larger than this stay apart when smooth normals are
+// generated: such edges stay hard.
+constexpr float kCreaseAngleDegrees = 50.0f;
+
+struct ModelImport {
+    std::list<Triangle> triangles;  // counter-clockwise front faces, reserved words 0
+    long trianglesWithFileNormals = 0;
+    long trianglesWithGeneratedNormals = 0;
+    long pointsDropped = 0;
+    long linesDropped = 0;
+    std::string error;  // empty on success: the cause, for "msh: FILE: cause"
+};
+
+// Reads path with every mesh of the file, node transforms applied, polygons
+// triangulated, points and lines dropped and counted. Per-vertex normals
+// are kept where the file has them; where it has none, or only the face
+// normals that STL stores, smooth ones are generated with the crease angle.
+// showProgress draws a progress bar on standard error while it reads.
+ModelImport ImportModel(const std::string& path, bool showProgress);
+
+// The importer's whole part of ImportModel: the scene of path, read and
+// processed with the steps and settings above, or null (the importer's
+// GetErrorString says why). fileNormals tells, per mesh, whether its
+// normals are the file's own.
+const aiScene* ReadModelScene(Assimp::Importer& importer, const std::string& path, std::vector<bool>& fileNormals);
