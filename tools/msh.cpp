@@ -1,22 +1,43 @@
-// msh: makes and inspects the data files that the viewer reads.
+// msh: makes, inspects and converts the data files that the viewer reads,
+// and shows any model in the viewer.
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <list>
+#include <string>
+#include <vector>
 
 #include "bitmap_writer.h"
 #include "cylinder_model.h"
 #include "mesh_file.h"
 #include "mesh_info.h"
+#include "model_conversion.h"
 #include "shipped_ramp.h"
+#include "view_command.h"
 
 namespace {
 
 constexpr const char* kUsage =
-    "usage: msh cylinder OUT.msh   write the shipped cylinder\n"
-    "       msh ramp OUT.dib       write the shipped shading ramp\n"
-    "       msh info FILE.msh      describe a mesh file\n";
-
+    "usage: msh COMMAND ARGUMENTS\n"
+    "  msh cylinder OUT.msh   write the shipped cylinder\n"
+    "  msh ramp OUT.dib       write the shipped shading ramp\n"
+    "  msh info FILE.msh      describe a mesh file: header count, whole records, bounding box, odd normals\n"
+    "  msh convert IN OUT.msh [--no-fit] [--time-limit SECONDS] [--memory-limit MIB]\n"
+    "                         convert a model (OBJ, STL, PLY, glTF/GLB, FBX, 3DS, Collada, ... or a mesh\n"
+    "                         file, which is copied as it is) into a mesh file for the viewer: all its\n"
+    "                         meshes, triangulated; points and lines dropped; normals kept, or made\n"
+    "                         smooth up to a crease angle of 50 degrees; fitted to the view unless\n"
+    "                         --no-fit. A failed conversion leaves OUT as it was.\n"
+    "  msh view IN [--ramp FILE.dib] [--no-fit] [--time-limit SECONDS] [--memory-limit MIB]\n"
+    "                         convert IN into a private temporary folder with the shipped ramp (or\n"
+    "                         FILE.dib), show it in the viewer, remove the folder when the viewer ends,\n"
+    "                         and exit with the viewer's status\n"
+    "  msh --help             this text\n"
+    "limits: the importer runs in a process of its own, stopped after --time-limit seconds (default\n"
+    "300, at most 86400) and given --memory-limit MiB of address space (default 8192, from 64 to\n"
+    "1048576).\n";
 int WriteCylinder(const char* fileName) {
     std::int32_t count = 0;
     if (!WriteMeshFile(fileName, BuildCylinder(), count)) {
@@ -69,19 +90,69 @@ int Describe(const char* fileName) {
     return 0;
 }
 
+int Usage() {
+    std::fputs(kUsage, stderr);
+    return 2;
+}
+
+// Parses the options of convert and view after their file arguments; false
+// (after a line saying why) for anything else.
+bool ParseOptions(const std::vector<std::string>& options, bool rampAllowed, ConvertOptions& convert,
+                  std::string& ramp) {
+    for (std::size_t i = 0; i < options.size(); ++i) {
+        const std::string& option = options[i];
+        const bool hasValue = i + 1 < options.size();
+        char* end = nullptr;
+        if (option == "--no-fit") {
+            convert.fit = false;
+        } else if (option == "--ramp" && rampAllowed && hasValue) {
+            ramp = options[++i];
+        } else if (option == "--time-limit" && hasValue) {
+            const double seconds = std::strtod(options[++i].c_str(), &end);
+            if (*end || !(seconds > 0 && seconds <= 86400)) {
+                std::fprintf(stderr, "msh: --time-limit takes seconds from above 0 to 86400\n");
+                return false;
+            }
+            convert.limits.seconds = seconds;
+        } else if (option == "--memory-limit" && hasValue) {
+            const long long mib = std::strtoll(options[++i].c_str(), &end, 10);
+            if (*end || mib < 64 || mib > 1048576) {
+                std::fprintf(stderr, "msh: --memory-limit takes MiB from 64 to 1048576\n");
+                return false;
+            }
+            convert.limits.memoryMiB = std::size_t(mib);
+        } else {
+            std::fprintf(stderr, "msh: unknown option '%s'\n", option.c_str());
+            return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fputs(kUsage, stderr);
-        return 2;
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
+        std::fputs(kUsage, stdout);
+        return 0;
     }
-    const char* command = argv[1];
-    const char* fileName = argv[2];
-    if (std::strcmp(command, "cylinder") == 0) return WriteCylinder(fileName);
-    if (std::strcmp(command, "ramp") == 0) return WriteRamp(fileName);
-    if (std::strcmp(command, "info") == 0) return Describe(fileName);
-    std::fprintf(stderr, "msh: unknown command '%s'\n", command);
-    std::fputs(kUsage, stderr);
-    return 2;
+    if (args.empty()) return Usage();
+    const std::string& command = args[0];
+    if (args.size() == 2 && command == "cylinder") return WriteCylinder(args[1].c_str());
+    if (args.size() == 2 && command == "ramp") return WriteRamp(args[1].c_str());
+    if (args.size() == 2 && command == "info") return Describe(args[1].c_str());
+    ConvertOptions options;
+    std::string ramp;
+    if (command == "convert" && args.size() >= 3) {
+        if (!ParseOptions({args.begin() + 3, args.end()}, false, options, ramp)) return Usage();
+        return ConvertModel(args[1], args[2], options) ? 0 : 1;
+    }
+    if (command == "view" && args.size() >= 2) {
+        if (!ParseOptions({args.begin() + 2, args.end()}, true, options, ramp)) return Usage();
+        return ViewModel(args[1], ramp, options);
+    }
+    if (command != "cylinder" && command != "ramp" && command != "info" && command != "convert" && command != "view")
+        std::fprintf(stderr, "msh: unknown command '%s'\n", command.c_str());
+    return Usage();
 }

@@ -1,0 +1,10 @@
+// Where msh finds the viewer and the shipped ramp: beside it in the build
+// tree, or where `cmake --install` puts them.
+#pragma once
+
+#include <string>
+
+// The viewer program, or empty when neither place has it.
+std::string FindViewer();
+// The shipped shading ramp, or empty when neither place has it.
+std::string FindShippedRamp();
