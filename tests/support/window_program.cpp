@@ -152,6 +152,10 @@ unsigned long WindowProgram::FindWindow(const std::string& title, double timeout
     return found[0];
 }
 
+void WindowProgram::Signal(int signal) {
+    if (Running()) kill(pid_, signal);
+}
+
 std::string WindowProgram::Output() const { return ReadFile(directory_ + "/stdout.txt"); }
 std::string WindowProgram::Errors() const { return ReadFile(directory_ + "/stderr.txt"); }
 

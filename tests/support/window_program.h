@@ -56,6 +56,7 @@ public:
     std::optional<int> WaitForExit(double timeoutSeconds = 10);
     // A failed wait counts as a test failure and as not running.
     bool Running();
+    void Signal(int signal);     // sends the program a signal, as kill does
     std::string Output() const;  // standard output so far
     std::string Errors() const;  // standard error so far
 

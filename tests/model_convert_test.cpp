@@ -1,0 +1,264 @@
+// msh convert, run as a user runs it, on small models that the test writes in
+// several formats.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <list>
+#include <sstream>
+
+#include "byte_files.h"
+#include "commands.h"
+#include "mesh_file.h"
+#include "model_files.h"
+#include "temporary_directory.h"
+
+namespace {
+
+// Its standard output and error together.
+CommandResult RunMsh(const std::string& arguments) {
+    return RunCommand(std::string(MSH_PATH) + " " + arguments + " 2>&1");
+}
+
+struct Vec {
+    double x, y, z;
+};
+Vec Sub(const Vector4& a, const Vector4& b) { return {double(a.x) - b.x, double(a.y) - b.y, double(a.z) - b.z}; }
+Vec Cross(Vec a, Vec b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
+double Dot(Vec a, Vec b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+double Length(Vec a) { return std::sqrt(Dot(a, a)); }
+
+std::list<Triangle> ReadConverted(const std::string& path) {
+    std::list<Triangle> triangles;
+    std::int32_t count = 0;
+    EXPECT_TRUE(ReadMeshFile(path.c_str(), triangles, count)) << path;
+    return triangles;
+}
+
+// The converted cube: 12 triangles, front faces counter-clockwise seen from
+// outside (the face normal of the winding points away from the centre), and
+// every vertex normal that of its flat face, as the file's or as generated
+// with the crease angle (the cube's 90-degree edges stay hard).
+void ExpectFlatOutwardCube(const std::list<Triangle>& triangles, Vec centre) {
+    ASSERT_EQ(triangles.size(), 12u);
+    for (const Triangle& t : triangles) {
+        const Vec face = Cross(Sub(t.vertices[1].position, t.vertices[0].position),
+                               Sub(t.vertices[2].position, t.vertices[0].position));
+        const Vec out = Sub(t.vertices[0].position, Vector4{float(centre.x), float(centre.y), float(centre.z), 1});
+        EXPECT_GT(Dot(face, out), 0) << "winding points inwards";
+        for (const Vertex& v : t.vertices) {
+            const Vec n{v.normal.x, v.normal.y, v.normal.z};
+            EXPECT_NEAR(Dot(n, face) / Length(face), 1.0, 1e-5) << "normal not the face's";
+            EXPECT_EQ(v.reserved[0], 0u);
+            EXPECT_EQ(v.reserved[1], 0u);
+        }
+    }
+}
+
+class ModelConvertTest : public ::testing::Test {
+protected:
+    std::string In(const std::string& name) const { return directory.File(name); }
+    TemporaryDirectory directory;
+};
+
+TEST_F(ModelConvertTest, CubesInEachFormatKeepOrMakeTheirNormals) {
+    const CubeModel cube = Cube({0, 0, 0}, 1);
+    WriteText(In("with-normals.obj"), CubeAsObj(cube, true));
+    WriteText(In("without-normals.obj"), CubeAsObj(cube, false));
+    WriteBytes(In("binary.stl"), CubeAsBinaryStl(cube));
+    WriteText(In("ascii.stl"), CubeAsAsciiStl(cube));
+    const struct {
+        const char* file;
+        const char* normals;  // as the summary gives them
+    } cases[] = {
+        {"with-normals.obj", "normals: 12 from the file, 0 generated"},
+        {"without-normals.obj", "normals: 0 from the file, 12 generated"},
+        // STL stores only face normals (here wrong ones): smooth ones are made.
+        {"binary.stl", "normals: 0 from the file, 12 generated"},
+        {"ascii.stl", "normals: 0 from the file, 12 generated"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::string out = directory.File(std::string(c.file) + ".msh");
+        const CommandResult converted = RunMsh("convert " + In(c.file) + " " + out);
+        ASSERT_EQ(converted.status, 0) << converted.output;
+        EXPECT_NE(converted.output.find("wrote 12 triangles"), std::string::npos) << converted.output;
+        EXPECT_NE(converted.output.find(c.normals), std::string::npos) << converted.output;
+        ExpectFlatOutwardCube(ReadConverted(out), {0, 0, 0});
+    }
+}
+
+// Smooth normals where the surface is smooth: the faces of a shallow pyramid
+// meet at less than the crease angle, so its apex normal is shared.
+TEST_F(ModelConvertTest, GeneratedNormalsAreSmoothBelowTheCreaseAngle) {
+    WriteText(In("roof.obj"),
+              "v 0 0 0.2\nv -1 -1 0\nv 1 -1 0\nv 1 1 0\nv -1 1 0\n"
+              "f 1 2 3\nf 1 3 4\nf 1 4 5\nf 1 5 2\n");
+    const std::string out = directory.File("roof.msh");
+    ASSERT_EQ(RunMsh("convert " + In("roof.obj") + " " + out + " --no-fit").status, 0);
+    for (const Triangle& t : ReadConverted(out)) {
+        const Vector4& apex = t.vertices[0].normal;
+        EXPECT_NEAR(apex.x, 0, 1e-5);
+        EXPECT_NEAR(apex.y, 0, 1e-5);
+        EXPECT_NEAR(apex.z, 1, 1e-5);
+    }
+}
+
+TEST_F(ModelConvertTest, FitCentresTheBoxAndPutsTheOutlineAt18) {
+    WriteText(In("far.obj"), CubeAsObj(Cube({10, 20, -30}, 50), false));
+    const std::string fitted = directory.File("fitted.msh"), kept = directory.File("kept.msh");
+    const CommandResult fit = RunMsh("convert " + In("far.obj") + " " + fitted);
+    ASSERT_EQ(fit.status, 0) << fit.output;
+    ASSERT_EQ(RunMsh("convert " + In("far.obj") + " " + kept + " --no-fit").status, 0);
+
+    const double farthest = 1.8 / 1.03;  // a cube's corners all lie farthest
+    const double scale = farthest / (50 * std::sqrt(3.0));
+    EXPECT_NE(fit.output.find("fitted, scale " + std::to_string(scale)), std::string::npos) << fit.output;
+    for (const Triangle& t : ReadConverted(fitted))
+        for (const Vertex& v : t.vertices) EXPECT_NEAR(Length(Sub(v.position, Vector4{0, 0, 0, 1})), farthest, 1e-5);
+    ExpectFlatOutwardCube(ReadConverted(fitted), {0, 0, 0});
+    for (const Triangle& t : ReadConverted(kept))
+        for (const Vertex& v : t.vertices) EXPECT_NEAR(std::fabs(v.position.x - 10), 50, 1e-4);
+}
+
+// glTF with the mesh under a node that moves and scales it; a PLY with
+// normals of its own; points and lines are dropped and counted.
+TEST_F(ModelConvertTest, NodeTransformsApplyAndOtherPrimitivesAreDropped) {
+    // Positions (0, 0, 0), (1, 0, 0), (0, 1, 0) as little-endian floats, base64.
+    const std::string positions = "AAAAAAAAAAAAAAAAAACAPwAAAAAAAAAAAAAAAAAAgD8AAAAA";
+    WriteText(In("moved.gltf"),
+              "{\"asset\":{\"version\":\"2.0\"},\"scene\":0,\"scenes\":[{\"nodes\":[0]}],"
+              "\"nodes\":[{\"mesh\":0,\"translation\":[10,0,0],\"scale\":[2,2,2]}],"
+              "\"meshes\":[{\"primitives\":[{\"attributes\":{\"POSITION\":0}}]}],"
+              "\"buffers\":[{\"byteLength\":36,\"uri\":\"data:application/octet-stream;base64," + positions + "\"}],"
+              "\"bufferViews\":[{\"buffer\":0,\"byteOffset\":0,\"byteLength\":36}],"
+              "\"accessors\":[{\"bufferView\":0,\"componentType\":5126,\"count\":3,\"type\":\"VEC3\","
+              "\"min\":[0,0,0],\"max\":[1,1,0]}]}");
+    const std::string gltf = directory.File("moved.msh");
+    const CommandResult moved = RunMsh("convert " + In("moved.gltf") + " " + gltf + " --no-fit");
+    ASSERT_EQ(moved.status, 0) << moved.output;
+    const std::list<Triangle> triangle = ReadConverted(gltf);
+    ASSERT_EQ(triangle.size(), 1u);
+    const Vector4* p[3] = {&triangle.front().vertices[0].position, &triangle.front().vertices[1].position,
+                           &triangle.front().vertices[2].position};
+    EXPECT_EQ(p[0]->x, 10.0f);
+    EXPECT_EQ(p[1]->x, 12.0f);
+    EXPECT_EQ(p[2]->y, 2.0f);
+    EXPECT_NEAR(triangle.front().vertices[0].normal.z, 1.0f, 1e-6) << "generated, facing +Z";
+
+    WriteText(In("lit.ply"),
+              "ply\nformat ascii 1.0\nelement vertex 3\nproperty float x\nproperty float y\nproperty float z\n"
+              "property float nx\nproperty float ny\nproperty float nz\nelement face 1\n"
+              "property list uchar int vertex_indices\nend_header\n"
+              "0 0 0 0 0.6 0.8\n1 0 0 0 0.6 0.8\n0 1 0 0 0.6 0.8\n3 0 1 2\n");
+    const CommandResult ply = RunMsh("convert " + In("lit.ply") + " " + directory.File("lit.msh"));
+    ASSERT_EQ(ply.status, 0) << ply.output;
+    EXPECT_NE(ply.output.find("normals: 1 from the file, 0 generated"), std::string::npos) << ply.output;
+    EXPECT_NEAR(ReadConverted(directory.File("lit.msh")).front().vertices[2].normal.y, 0.6f, 1e-6);
+
+    WriteText(In("mixed.obj"), "v 0 0 0\nv 1 0 0\nv 0 1 0\nv 1 1 1\nf 1 2 3\nl 1 4\nl 2 4\np 4\n");
+    const CommandResult mixed = RunMsh("convert " + In("mixed.obj") + " " + directory.File("mixed.msh"));
+    ASSERT_EQ(mixed.status, 0) << mixed.output;
+    EXPECT_NE(mixed.output.find("wrote 1 triangles"), std::string::npos) << mixed.output;
+    EXPECT_NE(mixed.output.find("dropped 1 points and 2 lines"), std::string::npos) << mixed.output;
+}
+
+TEST_F(ModelConvertTest, MeshFilesAreCopiedRecordForRecord) {
+    for (const std::string name : {"shipped", "empty"}) {
+        SCOPED_TRACE(name);
+        const std::string in = In(name + ".msh"), out = directory.File(name + "-copy.msh");
+        if (name == "shipped") {
+            std::filesystem::copy_file(QUILLMERE_RUN_DIR "/cylinder.msh", in);
+        } else {
+            WriteBytes(in, {0x01, 0x00, 0x11, 0x11, 0, 0, 0, 0});
+        }
+        const CommandResult copied = RunMsh("convert " + in + " " + out);
+        ASSERT_EQ(copied.status, 0) << copied.output;
+        EXPECT_NE(copied.output.find("record for record"), std::string::npos) << copied.output;
+        EXPECT_EQ(ReadBytes(out), ReadBytes(in));
+    }
+}
+
+// Each bad input: one line naming the file and the cause, status 1, and the
+// OUT that was there before left as it was, with nothing beside it.
+TEST_F(ModelConvertTest, BadInputGivesOneLineAndLeavesOutAsItWas) {
+    WriteText(In("cube.obj"), CubeAsObj(Cube({0, 0, 0}, 1), false));
+    WriteText(In("garbage.xyz"), "not a model at all\n");
+    WriteText(In("lines.obj"), "v 0 0 0\nv 1 0 0\nv 0 1 0\nl 1 2\nl 2 3\np 1\n");
+    WriteText(In("flat.obj"), "v 1 1 1\nv 1 1 1\nv 1 1 1\nf 1 2 3\n");
+    WriteBytes(In("cut.msh"), {0x01, 0x00, 0x11, 0x11, 5, 0, 0, 0, 1, 2, 3});
+    // A binary PLY whose second vertex has a NaN x.
+    Bytes ply;
+    const std::string header = "ply\nformat binary_little_endian 1.0\nelement vertex 3\nproperty float x\n"
+                               "property float y\nproperty float z\nelement face 1\n"
+                               "property list uchar int vertex_indices\nend_header\n";
+    ply.assign(header.begin(), header.end());
+    for (std::uint32_t word : {0u, 0u, 0u, 0x7FC00000u, 0u, 0u, 0u, 0x3F800000u, 0u}) Put32(ply, word);
+    ply.push_back(3);
+    for (std::uint32_t index : {0u, 1u, 2u}) Put32(ply, index);
+    WriteBytes(In("nan.ply"), ply);
+
+    const std::string out = directory.File("out.msh");
+    const struct {
+        std::string arguments, file, cause;
+    } cases[] = {
+        {"convert " + In("missing.obj") + " " + out, In("missing.obj"), "cannot open it: No such file"},
+        {"convert " + In("garbage.xyz") + " " + out, In("garbage.xyz"), "reader"},
+        {"convert " + In("lines.obj") + " " + out, In("lines.obj"), "no triangles"},
+        {"convert " + In("flat.obj") + " " + out, In("flat.obj"), "no size"},
+        {"convert " + In("nan.ply") + " " + out, In("nan.ply"), "not all finite"},
+        {"convert " + In("cut.msh") + " " + out, In("cut.msh"), "not a complete mesh file"},
+        {"convert " + In("cube.obj") + " " + directory.File("no/folder/out.msh"), directory.File("no/folder/out.msh"),
+         "cannot write it"},
+        {"convert " + In("cube.obj") + " " + out + " --time-limit 0.001", In("cube.obj"), "longer than its limit"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        WriteText(out, "what was there");
+        const CommandResult result = RunMsh(c.arguments);
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(result.output.rfind("msh: " + c.file + ": ", 0), 0u) << result.output;
+        EXPECT_NE(result.output.find(c.cause), std::string::npos) << result.output;
+        EXPECT_EQ(std::count(result.output.begin(), result.output.end(), '\n'), 1) << result.output;
+        const Bytes left = ReadBytes(out);
+        EXPECT_EQ(std::string(left.begin(), left.end()), "what was there");
+        for (const auto& entry : std::filesystem::directory_iterator(directory.path()))
+            EXPECT_EQ(entry.path().string().find(".tmp-"), std::string::npos) << entry.path();
+    }
+}
+
+#ifndef QUILLMERE_SANITIZE  // AddressSanitizer needs more address space than any limit
+TEST_F(ModelConvertTest, AnImportBeyondItsMemoryLimitIsStoppedAndNamed) {
+    // A million-triangle ASCII STL takes the importer far beyond 64 MiB.
+    std::ostringstream stl;
+    stl << "solid big\n";
+    for (int i = 0; i < 1000000; ++i)
+        stl << "facet normal 0 0 1\nouter loop\nvertex " << i << " 0 0\nvertex " << i << " 1 0\nvertex " << i
+            << " 0 1\nendloop\nendfacet\n";
+    stl << "endsolid big\n";
+    WriteText(In("big.stl"), stl.str());
+    const CommandResult result = RunMsh("convert " + In("big.stl") + " " + directory.File("big.msh") +
+                                        " --memory-limit 64");
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.output.rfind("msh: " + In("big.stl") + ": the importer", 0), 0u) << result.output;
+    EXPECT_NE(result.output.find("64 MiB"), std::string::npos) << result.output;
+    EXPECT_FALSE(std::filesystem::exists(directory.File("big.msh")));
+}
+#endif
+
+TEST(MshHelp, ListsEveryCommandWithItsOptionsAndLimits) {
+    const CommandResult help = RunMsh("--help");
+    EXPECT_EQ(help.status, 0);
+    for (const char* part : {"cylinder", "ramp", "info", "convert IN OUT.msh", "--no-fit", "--time-limit",
+                             "--memory-limit", "view IN", "--ramp FILE.dib", "300", "8192", "crease angle"})
+        EXPECT_NE(help.output.find(part), std::string::npos) << part;
+    for (const char* wrong : {"", "convert only-in.obj", "convert a b --fit", "view a --time-limit -1", "frobnicate x"}) {
+        SCOPED_TRACE(wrong);
+        const CommandResult usage = RunMsh(wrong);
+        EXPECT_EQ(usage.status, 2);
+        EXPECT_NE(usage.output.find("msh convert IN OUT.msh"), std::string::npos) << usage.output;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,59 @@
+// msh view, started as a user starts it under X: the converted model in the
+// viewer, the viewer's exit status, and no temporary folder left behind.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <memory>
+
+#include "model_files.h"
+#include "viewer_background.h"
+#include "window_program.h"
+
+namespace {
+
+class ModelViewTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!HaveDisplay()) GTEST_SKIP() << "no X display";
+        std::filesystem::create_directory(temporary);
+        WriteText(directory.File("cube.obj"), CubeAsObj(Cube({5, 5, 5}, 3), false));
+        // TMPDIR points msh's private folder into the test's own.
+        msh = std::make_unique<WindowProgram>(
+            "/usr/bin/env", directory.path(),
+            std::vector<std::string>{"TMPDIR=" + temporary, MSH_PATH, "view", directory.File("cube.obj")});
+        window = msh->FindWindow("Quillmere");
+        ASSERT_NE(window, 0u) << msh->Output() << msh->Errors();
+    }
+    bool TemporaryFolderGone() const { return std::filesystem::is_empty(temporary); }
+
+    TemporaryDirectory directory;
+    const std::string temporary = directory.File("tmp");
+    std::unique_ptr<WindowProgram> msh;
+    unsigned long window = 0;
+};
+
+TEST_F(ModelViewTest, ShowsTheFittedModelAndEndsWithTheViewer) {
+    // The fitted cube fills the middle of the window; the shipped ramp
+    // colours its front face with the highlight band, not the background.
+    const Screenshot shot = WaitForScreenshot(window, [](const Screenshot& s) {
+        return IsViewerBackground(s.At(0, 0)) && !IsViewerBackground(s.At(200, 200));
+    });
+    ASSERT_GT(shot.width, 0);
+    EXPECT_FALSE(IsViewerBackground(shot.At(200, 200))) << Describe(shot.At(200, 200));
+    EXPECT_FALSE(TemporaryFolderGone()) << "the model and the ramp are there while the viewer runs";
+    CloseThroughWindowSystem(window);
+    EXPECT_EQ(msh->WaitForExit(), 0) << msh->Errors();
+    EXPECT_NE(msh->Output().find("wrote 12 triangles"), std::string::npos) << msh->Output();
+    EXPECT_TRUE(TemporaryFolderGone());
+}
+
+// Ctrl+C reaches msh and, through it, the viewer: both end, the folder goes,
+// and the status is the viewer's, ended by the signal.
+TEST_F(ModelViewTest, AnInterruptEndsTheViewerAndRemovesTheFolder) {
+    msh->Signal(SIGINT);
+    EXPECT_EQ(msh->WaitForExit(), 128 + SIGINT) << msh->Errors();
+    EXPECT_TRUE(TemporaryFolderGone());
+}
+
+}  // namespace

@@ -1,0 +1,77 @@
+#include "model_files.h"
+
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+void PutFloat(Bytes& bytes, float value) {
+    std::uint32_t word;
+    std::memcpy(&word, &value, 4);
+    Put32(bytes, word);
+}
+
+}  // namespace
+
+CubeModel Cube(Point3 centre, float halfSize) {
+    CubeModel cube;
+    for (int i = 0; i < 8; ++i) {
+        cube.corners.push_back({centre[0] + ((i & 1) ? halfSize : -halfSize),
+                                centre[1] + ((i & 2) ? halfSize : -halfSize),
+                                centre[2] + ((i & 4) ? halfSize : -halfSize)});
+    }
+    // Each face as two triangles, counter-clockwise seen from outside.
+    const int faces[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
+    for (const auto& f : faces) {
+        cube.triangles.push_back({f[0], f[1], f[2]});
+        cube.triangles.push_back({f[0], f[2], f[3]});
+    }
+    return cube;
+}
+
+std::string CubeAsObj(const CubeModel& cube, bool faceNormals) {
+    std::ostringstream obj;
+    for (const Point3& p : cube.corners) obj << "v " << p[0] << " " << p[1] << " " << p[2] << "\n";
+    const char* normals[6] = {"0 0 -1", "0 0 1", "0 -1 0", "0 1 0", "-1 0 0", "1 0 0"};
+    if (faceNormals)
+        for (const char* n : normals) obj << "vn " << n << "\n";
+    for (std::size_t t = 0; t < cube.triangles.size(); ++t) {
+        obj << "f";
+        for (int corner : cube.triangles[t]) {
+            obj << " " << corner + 1;
+            if (faceNormals) obj << "//" << t / 2 + 1;
+        }
+        obj << "\n";
+    }
+    return obj.str();
+}
+
+Bytes CubeAsBinaryStl(const CubeModel& cube) {
+    Bytes stl(80, ' ');
+    Put32(stl, std::uint32_t(cube.triangles.size()));
+    for (const auto& t : cube.triangles) {
+        for (float n : {0.0f, 0.0f, 1.0f}) PutFloat(stl, n);
+        for (int corner : t)
+            for (float c : cube.corners[corner]) PutFloat(stl, c);
+        Put16(stl, 0);
+    }
+    return stl;
+}
+
+std::string CubeAsAsciiStl(const CubeModel& cube) {
+    std::ostringstream stl;
+    stl << "solid cube\n";
+    for (const auto& t : cube.triangles) {
+        stl << " facet normal 0 0 1\n  outer loop\n";
+        for (int corner : t) {
+            const Point3& p = cube.corners[corner];
+            stl << "   vertex " << p[0] << " " << p[1] << " " << p[2] << "\n";
+        }
+        stl << "  endloop\n endfacet\n";
+    }
+    stl << "endsolid cube\n";
+    return stl.str();
+}
+
+void WriteText(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }

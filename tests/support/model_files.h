@@ -1,0 +1,28 @@
+// Small models in the formats that msh convert reads, written by the tests:
+// a cube (12 triangles, counter-clockwise seen from outside) in several
+// formats, and a way to write any bytes or text.
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "byte_files.h"
+
+using Point3 = std::array<float, 3>;
+
+// The cube with corners at centre +- halfSize: 8 corners and 12 triangles
+// as corner indices.
+struct CubeModel {
+    std::vector<Point3> corners;
+    std::vector<std::array<int, 3>> triangles;
+};
+CubeModel Cube(Point3 centre, float halfSize);
+
+// OBJ; with faceNormals, every face carries its outward normal ("vn").
+std::string CubeAsObj(const CubeModel& cube, bool faceNormals);
+// STL, binary or ASCII, each facet's stored normal deliberately (0, 0, 1).
+Bytes CubeAsBinaryStl(const CubeModel& cube);
+std::string CubeAsAsciiStl(const CubeModel& cube);
+
+void WriteText(const std::string& path, const std::string& text);
