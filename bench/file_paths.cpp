@@ -85,7 +85,7 @@ double MeasureInNewProcess(const std::string& kind, const std::string& mesh, con
     // The benchmark's own path and the scratch folder's names hold no
     // characters that the shell treats.
     static const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
-    const std::string command = self + " --measure " + kind + " " + mesh + " " + saved;
+    const std::string command = self + " --measure " + kind + " " + mesh + (saved.empty() ? "" : " " + saved);
     std::FILE* pipe = popen(command.c_str(), "r");
     double value = 0;
     const bool read = pipe && std::fscanf(pipe, "%lf", &value) == 1;

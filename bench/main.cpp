@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "bitmap_writer.h"
+#include "convert_paths.h"
 #include "file_paths.h"
 #include "frame_paths.h"
 #include "mesh_file.h"
@@ -25,7 +26,8 @@
 
 namespace {
 
-constexpr double kLoadGoal = 1.35, kSaveGoal = 1.15, kFrameGoal = 1.10, kGrowthGoal = 1.3, kMemoryGoal = 1.25;
+constexpr double kLoadGoal = 1.35, kSaveGoal = 1.15, kFrameGoal = 1.10, kGrowthGoal = 1.3, kMemoryGoal = 1.25,
+                 kConvertGoal = 2.0;
 
 struct Options {
     std::vector<int> sizes{10000, 100000, 1000000};
@@ -96,6 +98,10 @@ void PrintGrowth(const std::string& path, const std::map<int, double>& medianSec
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 4 && std::strcmp(argv[1], "--measure") == 0 && std::strcmp(argv[2], "importer") == 0) {
+        std::printf("%.9g\n", TimeImporterAlone(argv[3]));
+        return 0;
+    }
     if (argc == 5 && std::strcmp(argv[1], "--measure") == 0) {
         std::printf("%.9g\n", MeasureHere(argv[2], argv[3], argv[4]));
         return 0;
@@ -121,6 +127,7 @@ int main(int argc, char** argv) {
             return 1;
         }
         meshes[triangles] = name;
+        WriteBinaryStl("sphere-" + std::to_string(triangles) + ".stl", sphere);
     }
 
     std::printf("Ratios to each path's floor over %d runs (the median, then the lowest and highest)\n\n", options.runs);
@@ -141,6 +148,15 @@ int main(int argc, char** argv) {
         loadSeconds[triangles] = SpreadOf(load).median;
     }
     PrintGrowth("Load", loadSeconds);
+    for (const auto& [triangles, name] : meshes) {
+        const std::string stl = "sphere-" + std::to_string(triangles) + ".stl";
+        std::vector<double> convert, importer;
+        for (int run = 0; run < options.runs; ++run) {
+            importer.push_back(MeasureInNewProcess("importer", stl, ""));
+            convert.push_back(TimeConvert(stl, "converted.msh"));
+        }
+        PrintRow("msh convert STL / importer alone", triangles, SpreadOf(Ratios(convert, importer)), kConvertGoal);
+    }
 
     const char* display = std::getenv("DISPLAY");
     if (!display || !*display) {

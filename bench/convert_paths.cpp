@@ -1,0 +1,52 @@
+#include "convert_paths.h"
+
+#include <assimp/Importer.hpp>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "model_import.h"
+#include "spread.h"
+
+namespace {
+
+[[noreturn]] void Fail(const std::string& what) {
+    std::fprintf(stderr, "benchmark: %s\n", what.c_str());
+    std::exit(1);
+}
+
+}  // namespace
+
+void WriteBinaryStl(const std::string& path, const std::list<Triangle>& triangles) {
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file) Fail("cannot write " + path);
+    const char header[80] = "quillmere benchmark sphere";
+    const std::uint32_t count = std::uint32_t(triangles.size());
+    bool written = std::fwrite(header, 80, 1, file) == 1 && std::fwrite(&count, 4, 1, file) == 1;
+    for (const Triangle& t : triangles) {
+        float facet[12] = {t.vertices[0].normal.x, t.vertices[0].normal.y, t.vertices[0].normal.z};
+        for (int v = 0; v < 3; ++v) {
+            const Vector4& p = t.vertices[v].position;
+            facet[3 + 3 * v] = p.x, facet[4 + 3 * v] = p.y, facet[5 + 3 * v] = p.z;
+        }
+        const std::uint16_t attributes = 0;
+        written = written && std::fwrite(facet, sizeof facet, 1, file) == 1 && std::fwrite(&attributes, 2, 1, file) == 1;
+    }
+    if (std::fclose(file) != 0 || !written) Fail("cannot write " + path);
+}
+
+double TimeConvert(const std::string& stl, const std::string& out) {
+    const std::string command = std::string(MSH_PATH) + " convert " + stl + " " + out + " >/dev/null";
+    return SecondsOf([&] {
+        if (std::system(command.c_str()) != 0) Fail("'" + command + "' failed");
+    });
+}
+
+double TimeImporterAlone(const std::string& stl) {
+    Assimp::Importer importer;
+    std::vector<bool> fileNormals;
+    return SecondsOf([&] {
+        if (!ReadModelScene(importer, stl, fileNormals)) Fail("the importer cannot read " + stl);
+    });
+}
