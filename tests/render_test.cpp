@@ -90,6 +90,23 @@ TEST_F(RenderTest, RowsRunFromTopToBottom) {
         EXPECT_TRUE(IsViewerBackground(picture.At(x, y))) << x << ", " << y << ": " << Describe(picture.At(x, y));
 }
 
+// The nearer square comes first in the file, so only a depth buffer keeps the
+// farther one, drawn after it, from covering it where they overlap.
+TEST_F(RenderTest, NearerSurfaceHidesFartherOneDrawnAfterIt) {
+    std::vector<Triangle> squares = FacingSquare(-0.3f, 0.0f, 0.8f, 1.0f, 0.5f);
+    for (const Triangle& t : FacingSquare(0.3f, 0.0f, 0.8f, 0.5f, -0.5f)) squares.push_back(t);
+    ASSERT_TRUE(WriteTrianglesFile(directory.File("cylinder.msh"), squares));
+    fs::copy_file(ShippedRampPath(), directory.File("tex4.dib"));
+    const CommandResult run = Render("out.png");
+    ASSERT_EQ(run.status, 0) << run.output;
+    const Screenshot picture = ReadOutput();
+    ASSERT_EQ(picture.width, 400);
+    // (130, 200) shows the nearer square alone (x = -0.9 at 2.5 units).
+    const Pixel nearer = picture.At(130, 200), overlap = picture.At(200, 200);
+    ASSERT_FALSE(IsViewerBackground(nearer)) << Describe(nearer);
+    EXPECT_TRUE(Near(overlap, nearer, 0)) << Describe(overlap) << " where the nearer square is " << Describe(nearer);
+}
+
 TEST_F(RenderTest, WithoutTheRampTheViewersErrorLineAndAWhiteModel) {
     fs::copy_file(ShippedMeshPath(), directory.File("cylinder.msh"));
     const CommandResult run = Render("out.png");
