@@ -18,8 +18,8 @@
 #include <vector>
 
 #include "bitmap_writer.h"
-#include "file_paths.h"
 #include "cylinder_model.h"
+#include "file_paths.h"
 #include "frame_paths.h"
 #include "mesh_file.h"
 #include "render_paths.h"
