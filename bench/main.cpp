@@ -1,7 +1,9 @@
 // quillmere_bench [--sizes N,N,...] [--runs R]: times the mesh file's Load and
 // Save and one viewer frame on tessellated spheres against the floor of each
 // path, side by side in the same run, and prints the ratios as a table with
-// the goals beside them. Frames need an X display. (--measure KIND MESH SAVED
+// the goals beside them; then the headless renderer: a whole run on the
+// shipped cylinder in seconds, and on the largest sphere against one viewer
+// frame of it. Frames need an X display. (--measure KIND MESH SAVED
 // is how it runs one file measurement in a new process of its own.)
 #include <stdlib.h>
 #include <unistd.h>
@@ -17,9 +19,11 @@
 
 #include "bitmap_writer.h"
 #include "convert_paths.h"
+#include "cylinder_model.h"
 #include "file_paths.h"
 #include "frame_paths.h"
 #include "mesh_file.h"
+#include "render_paths.h"
 #include "shipped_ramp.h"
 #include "sphere_model.h"
 #include "spread.h"
@@ -28,6 +32,11 @@ namespace {
 
 constexpr double kLoadGoal = 1.35, kSaveGoal = 1.15, kFrameGoal = 1.10, kGrowthGoal = 1.3, kMemoryGoal = 1.25,
                  kConvertGoal = 2.0;
+constexpr double kRenderSecondsGoal = 0.5;  // "well under a second"
+// A render loads the mesh and draws one frame; starting, reading back and the
+// PNG must stay small beside those two.
+constexpr double kRenderFrameGoal = 3.0;
+constexpr int kRenderSize = 400;
 
 struct Options {
     std::vector<int> sizes{10000, 100000, 1000000};
@@ -84,6 +93,14 @@ std::vector<double> Ratios(const std::vector<double>& times, const std::vector<d
     std::vector<double> ratios;
     for (std::size_t i = 0; i < times.size(); ++i) ratios.push_back(times[i] / floors[i]);
     return ratios;
+}
+
+// A folder of its own holding mesh as cylinder.msh beside the ramp, for the renderer.
+std::string RenderFolder(const std::string& name, const std::string& mesh) {
+    std::filesystem::create_directory(name);
+    std::filesystem::copy_file(mesh, name + "/cylinder.msh");
+    std::filesystem::copy_file("tex4.dib", name + "/tex4.dib");
+    return name;
 }
 
 // Cost per triangle at the largest size against the smallest, from the medians.
@@ -158,6 +175,17 @@ int main(int argc, char** argv) {
         PrintRow("msh convert STL / importer alone", triangles, SpreadOf(Ratios(convert, importer)), kConvertGoal);
     }
 
+    const std::list<Triangle> cylinder = BuildCylinder();
+    std::int32_t cylinderTriangles = 0;
+    if (!WriteMeshFile("cylinder.msh", cylinder, cylinderTriangles)) {
+        std::fputs("quillmere_bench: cannot write cylinder.msh\n", stderr);
+        return 1;
+    }
+    const std::string cylinderFolder = RenderFolder("render-cylinder", "cylinder.msh");
+    std::vector<double> renders;
+    for (int run = 0; run < options.runs; ++run) renders.push_back(TimeRender(cylinderFolder, kRenderSize, kRenderSize));
+    PrintRow("render 400x400 cylinder, seconds", cylinderTriangles, SpreadOf(renders), kRenderSecondsGoal);
+
     const char* display = std::getenv("DISPLAY");
     if (!display || !*display) {
         std::printf("frame rows: skipped, there is no X display (DISPLAY is not set)\n");
@@ -177,5 +205,16 @@ int main(int argc, char** argv) {
         frameSeconds[triangles] = SpreadOf(frame).median;
     }
     PrintGrowth("frame", frameSeconds);
+
+    // The whole render process of the largest model, side by side with one
+    // viewer frame of it.
+    const auto& [largest, largestName] = *meshes.rbegin();
+    const std::string largestFolder = RenderFolder("render-largest", largestName);
+    std::vector<double> render, frame;
+    for (int run = 0; run < options.runs; ++run) {
+        frame.push_back(TimeFrames().frame);
+        render.push_back(TimeRender(largestFolder, kRenderSize, kRenderSize));
+    }
+    PrintRow("render process / one frame", largest, SpreadOf(Ratios(render, frame)), kRenderFrameGoal);
     return 0;
 }

@@ -262,7 +262,8 @@ TEST_F(ViewerTest, InstalledViewerStartsBesideItsInstalledDataFiles) {
         std::filesystem::remove(manifest);
     }
     ASSERT_EQ(installed.status, 0) << installed.output;
-    for (const char* file : {"bin/msh", "share/quillmere/cylinder.msh", "share/quillmere/tex4.dib"})
+    for (const char* file : {"bin/msh", "bin/quillmere_render", "share/quillmere/cylinder.msh",
+                             "share/quillmere/tex4.dib"})
         EXPECT_TRUE(std::filesystem::is_regular_file(prefix + "/" + file)) << file;
     viewer = std::make_unique<WindowProgram>(prefix + "/bin/quillmere", prefix + "/share/quillmere");
     window = viewer->FindWindow("Quillmere");

@@ -1,8 +1,9 @@
 # Shared by run.sh and test.sh: installs missing Debian packages and builds.
 # Sourced, not run.
 
-# Packages for building and running the viewer.
-QUILLMERE_RUN_PACKAGES=(g++ make cmake freeglut3-dev libgl1-mesa-dev libgl1-mesa-dri libassimp-dev)
+# Packages for building and running the viewer, the headless renderer and msh.
+QUILLMERE_RUN_PACKAGES=(g++ make cmake freeglut3-dev libgl1-mesa-dev libgl1-mesa-dri libegl-dev libpng-dev
+                        libassimp-dev)
 # Further packages for the tests: GoogleTest, an X server with the tools
 # that drive and read it, clang for the fuzzers, valgrind for the memory check,
 # strace to see what a save asks of the system.

@@ -1,0 +1,8 @@
+// The viewer's start-up, shared by every program that shows its picture.
+#pragma once
+
+// Asks for a double-buffered RGBA visual with a 16-bit depth buffer, opens the
+// "Quillmere" window with a width x height drawing area at the screen's
+// origin, installs Reshape and the arrow keys, then sets up the scene (which
+// ends the process with status 1 when the mesh can't be loaded).
+void StartViewer(int width, int height);

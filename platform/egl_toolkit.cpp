@@ -1,0 +1,154 @@
+// The toolkit's headless backend: an OpenGL context from Mesa's EGL on the
+// surfaceless platform (no window system, no display), drawing into an
+// offscreen framebuffer of the window's size. PresentFrame reads the frame
+// back; the event loop reshapes and paints once, then writes the last frame
+// presented to the PNG file named by WriteFramesTo.
+#include <EGL/egl.h>
+#include <EGL/eglext.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "headless_output.h"
+#include "opengl.h"
+#include "png_file.h"
+#include "toolkit.h"
+#include "toolkit_backend.h"
+
+namespace {
+
+unsigned g_mode = 0;
+int g_width = 0, g_height = 0;
+EGLDisplay g_display = EGL_NO_DISPLAY;
+std::string g_pngPath;
+std::vector<std::uint8_t> g_frame;  // the last frame presented, RGB, bottom row first; empty before
+
+[[noreturn]] void Fail(const std::string& message) {
+    std::fprintf(stderr, "Error: headless toolkit: %s\n", message.c_str());
+    std::exit(1);
+}
+
+std::string SizeText(int width, int height) { return std::to_string(width) + "x" + std::to_string(height); }
+
+template <typename Call>
+Call LookUp(const char* name) {
+    const auto call = reinterpret_cast<Call>(eglGetProcAddress(name));
+    if (!call) Fail(std::string("OpenGL has no ") + name);
+    return call;
+}
+
+void StartContext() {
+    const char* clientExtensions = eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS);
+    if (!clientExtensions || !std::strstr(clientExtensions, "EGL_MESA_platform_surfaceless"))
+        Fail("EGL has no surfaceless platform (EGL_MESA_platform_surfaceless)");
+    const auto getPlatformDisplay = LookUp<PFNEGLGETPLATFORMDISPLAYEXTPROC>("eglGetPlatformDisplayEXT");
+    g_display = getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+    if (g_display == EGL_NO_DISPLAY || !eglInitialize(g_display, nullptr, nullptr))
+        Fail("EGL's surfaceless platform does not start");
+    if (!eglBindAPI(EGL_OPENGL_API)) Fail("EGL offers no desktop OpenGL");
+    // Any kind of surface (0, not the default of windows): none is made.
+    const EGLint configWanted[] = {EGL_RENDERABLE_TYPE, EGL_OPENGL_BIT, EGL_SURFACE_TYPE, 0, EGL_NONE};
+    EGLConfig config = nullptr;
+    EGLint configs = 0;
+    if (!eglChooseConfig(g_display, configWanted, &config, 1, &configs) || configs < 1)
+        Fail("EGL has no configuration for desktop OpenGL");
+    // The compatibility profile keeps immediate mode, which the drawing uses.
+    const EGLint contextWanted[] = {EGL_CONTEXT_OPENGL_PROFILE_MASK, EGL_CONTEXT_OPENGL_COMPATIBILITY_PROFILE_BIT,
+                                    EGL_NONE};
+    const EGLContext context = eglCreateContext(g_display, config, EGL_NO_CONTEXT, contextWanted);
+    if (context == EGL_NO_CONTEXT) Fail("EGL makes no OpenGL compatibility profile context");
+    // No surface: the context draws into the framebuffer object made next.
+    if (!eglMakeCurrent(g_display, EGL_NO_SURFACE, EGL_NO_SURFACE, context))
+        Fail("the OpenGL context cannot be made current without a surface");
+}
+
+void CheckSizeFits() {
+    GLint viewport[2] = {0, 0}, renderbuffer = 0;
+    glGetIntegerv(GL_MAX_VIEWPORT_DIMS, viewport);
+    glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &renderbuffer);
+    const int widest = std::min(viewport[0], renderbuffer), tallest = std::min(viewport[1], renderbuffer);
+    if (g_width < 1 || g_height < 1 || g_width > widest || g_height > tallest)
+        Fail("a " + SizeText(g_width, g_height) + " drawing area is beyond this context, which takes 1x1 to " +
+             SizeText(widest, tallest));
+}
+
+// One colour buffer (RGBA, 8 bits a channel) and, when asked for, a 16-bit
+// depth buffer, as a window of that display mode would have.
+void MakeFramebuffer() {
+    if (std::atoi(reinterpret_cast<const char*>(glGetString(GL_VERSION))) < 3)
+        Fail("OpenGL 3.0 or later is needed for an offscreen framebuffer");
+    CheckSizeFits();
+    const auto genFramebuffers = LookUp<PFNGLGENFRAMEBUFFERSPROC>("glGenFramebuffers");
+    const auto bindFramebuffer = LookUp<PFNGLBINDFRAMEBUFFERPROC>("glBindFramebuffer");
+    const auto genRenderbuffers = LookUp<PFNGLGENRENDERBUFFERSPROC>("glGenRenderbuffers");
+    const auto bindRenderbuffer = LookUp<PFNGLBINDRENDERBUFFERPROC>("glBindRenderbuffer");
+    const auto renderbufferStorage = LookUp<PFNGLRENDERBUFFERSTORAGEPROC>("glRenderbufferStorage");
+    const auto attachRenderbuffer = LookUp<PFNGLFRAMEBUFFERRENDERBUFFERPROC>("glFramebufferRenderbuffer");
+    const auto checkStatus = LookUp<PFNGLCHECKFRAMEBUFFERSTATUSPROC>("glCheckFramebufferStatus");
+
+    GLuint framebuffer = 0;
+    genFramebuffers(1, &framebuffer);
+    bindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    const auto attach = [&](GLenum format, GLenum attachment) {
+        GLuint buffer = 0;
+        genRenderbuffers(1, &buffer);
+        bindRenderbuffer(GL_RENDERBUFFER, buffer);
+        renderbufferStorage(GL_RENDERBUFFER, format, g_width, g_height);
+        attachRenderbuffer(GL_FRAMEBUFFER, attachment, GL_RENDERBUFFER, buffer);
+    };
+    attach(GL_RGBA8, GL_COLOR_ATTACHMENT0);
+    if (g_mode & kDisplayDepth16) attach(GL_DEPTH_COMPONENT16, GL_DEPTH_ATTACHMENT);
+    if (glGetError() != GL_NO_ERROR || checkStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+        Fail("OpenGL makes no " + SizeText(g_width, g_height) + " offscreen framebuffer");
+}
+
+void WriteLastFrame() {
+    if (g_frame.empty()) Fail("no frame was presented to write to " + g_pngPath);
+    std::string error;
+    if (!WritePngFile(g_pngPath, g_width, g_height, g_frame, &error))
+        Fail("cannot write " + g_pngPath + ": " + error);
+}
+
+}  // namespace
+
+void WriteFramesTo(const char* pngPath) { g_pngPath = pngPath; }
+
+void SetDisplayMode(unsigned mode) { g_mode = mode; }
+
+void SetWindowRect(int, int, int width, int height) {
+    g_width = width;
+    g_height = height;
+}
+
+void OpenBackendWindow(const char*) {
+    if (g_mode & kDisplayIndexColour) Fail("colour-index display mode: only RGBA is offered");
+    StartContext();
+    MakeFramebuffer();
+}
+
+void DestroyBackendWindow() {
+    if (g_display != EGL_NO_DISPLAY) eglTerminate(g_display);
+}
+
+// The loop paints exactly once, whatever is asked.
+void RequestRepaint() {}
+
+int RunEventLoop(DisplayHandler display) {
+    // No events come headless: the reshape that a new window gets, then its paint.
+    DispatchReshape(g_width, g_height);
+    display();
+    if (!g_pngPath.empty()) WriteLastFrame();
+    return 0;
+}
+
+// The finished frame becomes the one shown (and written), as a buffer swap
+// makes the back buffer the one shown.
+void PresentFrame() {
+    g_frame.resize(std::size_t(g_width) * g_height * 3);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);  // rows unpadded, as the PNG writer takes them
+    glReadPixels(0, 0, g_width, g_height, GL_RGB, GL_UNSIGNED_BYTE, g_frame.data());
+}

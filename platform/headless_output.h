@@ -1,0 +1,8 @@
+// What only the headless backend offers: where its picture goes.
+#pragma once
+
+// Before RunEventLoop: once the loop ends, the last frame presented is
+// written to pngPath as an 8-bit RGB PNG (rows top to bottom, no alpha). If
+// that fails, one "Error: ..." line on standard error, no file at pngPath,
+// and the process ends with status 1.
+void WriteFramesTo(const char* pngPath);

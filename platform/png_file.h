@@ -1,0 +1,13 @@
+// Writing a picture as a PNG file with libpng, replacing the file whole.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Writes width x height pixels of 8-bit RGB, stored bottom row first with no
+// padding (as glReadPixels gives them), to path as an 8-bit RGB PNG, rows top
+// to bottom. It goes through a temporary file beside path, renamed over it
+// once complete. False with *error set when it fails; then path is as before.
+bool WritePngFile(const std::string& path, int width, int height, const std::vector<std::uint8_t>& bottomUpRgb,
+                  std::string* error);
