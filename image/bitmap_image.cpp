@@ -304,20 +304,23 @@ bool ReadWholeFile(const char* fileName, std::vector<unsigned char>& bytes) {
 
 }  // namespace
 
-std::unique_ptr<ImageRecord> LoadBitmapImage(const char* fileName) {
+BitmapDecodeResult ReadBitmapFile(const char* fileName) {
     std::vector<unsigned char> bytes;
-    bool read;
+    BitmapDecodeResult result;
     try {
-        read = ReadWholeFile(fileName, bytes);
+        if (!ReadWholeFile(fileName, bytes)) result.error = kBitmapNotOpened;
     } catch (const std::bad_alloc&) {
-        std::fprintf(stderr, "Error: %s\n", kBitmapOutOfMemory);
-        return nullptr;
+        result.error = kBitmapOutOfMemory;
     }
-    if (!read) {
+    return result.error ? std::move(result) : DecodeBitmap(bytes.data(), bytes.size());
+}
+
+std::unique_ptr<ImageRecord> LoadBitmapImage(const char* fileName) {
+    BitmapDecodeResult result = ReadBitmapFile(fileName);
+    if (result.error == kBitmapNotOpened) {
         std::fprintf(stderr, "Error: Failed to open DIB file %s.\n", fileName);
-        return nullptr;
+    } else if (!result.image) {
+        std::fprintf(stderr, "Error: %s\n", result.error);
     }
-    BitmapDecodeResult result = DecodeBitmap(bytes.data(), bytes.size());
-    if (!result.image) std::fprintf(stderr, "Error: %s\n", result.error);
     return std::move(result.image);
 }

@@ -7,7 +7,9 @@
 
 #include "image_record.h"
 
-// The reader's messages, shown after "Error: " when a load fails.
+// The reader's messages, shown after "Error: " when a load fails
+// (kBitmapNotOpened with the file's name: "Failed to open DIB file NAME.").
+constexpr const char* kBitmapNotOpened = "Failed to open DIB file";
 constexpr const char* kBitmapUnknownFormat = "Unknown DIB file format.";
 constexpr const char* kBitmapConversionError = "Image file conversion error.";
 constexpr const char* kBitmapOutOfMemory = "Out of memory.";
@@ -33,6 +35,10 @@ struct BitmapDecodeResult {
 // 16, 24 and 32 bits (plain or bit fields), RLE8 and RLE4. Every offset and
 // length is checked against size before use.
 BitmapDecodeResult DecodeBitmap(const unsigned char* bytes, std::size_t size);
+
+// Reads and decodes the named file without a word; the error is
+// kBitmapNotOpened when the file can't be opened or read.
+BitmapDecodeResult ReadBitmapFile(const char* fileName);
 
 // Reads and decodes the named file. On failure prints one "Error: ..." line
 // on standard error and returns null.

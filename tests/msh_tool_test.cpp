@@ -101,7 +101,7 @@ TEST(MshTool, InfoDescribesGoodAndBadFiles) {
         {"info " + directory.File("missing.msh"), 1, "msh: cannot open"},
         {"cylinder " + directory.File("no/folder/c.msh"), 1, "msh: cannot write"},
         {"", 2, "usage: msh"},
-        {"render x.msh", 2, "unknown command 'render'"},
+        {"paint x.msh", 2, "unknown command 'paint'"},
     };
     for (const auto& f : failures) {
         SCOPED_TRACE(f.arguments);

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <list>
 #include <string>
 #include <vector>
@@ -15,7 +16,8 @@
 #include "mesh_info.h"
 #include "model_conversion.h"
 #include "shipped_ramp.h"
-#include "view_command.h"
+#include "converted_model_run.h"
+#include "program_paths.h"
 
 namespace {
 
@@ -34,6 +36,13 @@ constexpr const char* kUsage =
     "                         convert IN into a private temporary folder with the shipped ramp (or\n"
     "                         FILE.dib), show it in the viewer, remove the folder when the viewer ends,\n"
     "                         and exit with the viewer's status\n"
+    "  msh render IN OUT.png [--size WxH] [--yaw DEG] [--pitch DEG] [--ramp FILE.dib] [--no-fit]\n"
+    "                         [--time-limit SECONDS] [--memory-limit MIB]\n"
+    "                         write the picture that the viewer shows of IN, turned --yaw degrees\n"
+    "                         about the vertical axis (Right, Left) and --pitch degrees about the\n"
+    "                         horizontal one (Down, Up), any finite angles, default 0, at a drawing\n"
+    "                         area of WxH pixels (default 400x400, at most what the OpenGL context\n"
+    "                         takes), as an 8-bit RGB PNG; needs no display"
     "  msh --help             this text\n"
     "limits: the importer runs in a process of its own, stopped after --time-limit seconds (default\n"
     "300, at most 86400) and given --memory-limit MiB of address space (default 8192, from 64 to\n"
@@ -95,18 +104,30 @@ int Usage() {
     return 2;
 }
 
-// Parses the options of convert and view after their file arguments; false
-// (after a line saying why) for anything else.
-bool ParseOptions(const std::vector<std::string>& options, bool rampAllowed, ConvertOptions& convert,
-                  std::string& ramp) {
+// What view and render take besides the conversion's options: the ramp,
+// and the renderer's own options, passed on to it as they stand (it checks
+// them and says what is wrong).
+struct RunOptions {
+    bool rampAllowed = false;
+    bool renderOptionsAllowed = false;
+    std::string ramp;
+    std::vector<std::string> renderOptions;
+};
+
+// Parses the options after a command's file arguments; false (after a line
+// saying why) for anything else.
+bool ParseOptions(const std::vector<std::string>& options, ConvertOptions& convert, RunOptions& run) {
     for (std::size_t i = 0; i < options.size(); ++i) {
         const std::string& option = options[i];
         const bool hasValue = i + 1 < options.size();
         char* end = nullptr;
         if (option == "--no-fit") {
             convert.fit = false;
-        } else if (option == "--ramp" && rampAllowed && hasValue) {
-            ramp = options[++i];
+        } else if (option == "--ramp" && run.rampAllowed && hasValue) {
+            run.ramp = options[++i];
+        } else if ((option == "--size" || option == "--yaw" || option == "--pitch") && run.renderOptionsAllowed &&
+                   hasValue) {
+            run.renderOptions.insert(run.renderOptions.end(), {option, options[++i]});
         } else if (option == "--time-limit" && hasValue) {
             const double seconds = std::strtod(options[++i].c_str(), &end);
             if (*end || !(seconds > 0 && seconds <= 86400)) {
@@ -143,16 +164,27 @@ int main(int argc, char** argv) {
     if (args.size() == 2 && command == "ramp") return WriteRamp(args[1].c_str());
     if (args.size() == 2 && command == "info") return Describe(args[1].c_str());
     ConvertOptions options;
-    std::string ramp;
+    RunOptions run;
     if (command == "convert" && args.size() >= 3) {
-        if (!ParseOptions({args.begin() + 3, args.end()}, false, options, ramp)) return Usage();
+        if (!ParseOptions({args.begin() + 3, args.end()}, options, run)) return Usage();
         return ConvertModel(args[1], args[2], options) ? 0 : 1;
     }
+    run.rampAllowed = true;
     if (command == "view" && args.size() >= 2) {
-        if (!ParseOptions({args.begin() + 2, args.end()}, true, options, ramp)) return Usage();
-        return ViewModel(args[1], ramp, options);
+        if (!ParseOptions({args.begin() + 2, args.end()}, options, run)) return Usage();
+        return RunOnConvertedModel(FindViewer(), "the viewer (quillmere)", {}, args[1], run.ramp, options);
     }
-    if (command != "cylinder" && command != "ramp" && command != "info" && command != "convert" && command != "view")
+    run.renderOptionsAllowed = true;
+    if (command == "render" && args.size() >= 3) {
+        if (!ParseOptions({args.begin() + 3, args.end()}, options, run)) return Usage();
+        // The renderer runs in the temporary folder: OUT is named from here.
+        std::vector<std::string> renderArgs{std::filesystem::absolute(args[2]).string()};
+        renderArgs.insert(renderArgs.end(), run.renderOptions.begin(), run.renderOptions.end());
+        return RunOnConvertedModel(FindRenderer(), "the renderer (quillmere_render)", renderArgs, args[1], run.ramp,
+                                   options);
+    }
+    if (command != "cylinder" && command != "ramp" && command != "info" && command != "convert" && command != "view" &&
+        command != "render")
         std::fprintf(stderr, "msh: unknown command '%s'\n", command.c_str());
     return Usage();
 }

@@ -24,4 +24,6 @@ std::string FirstThatExists(const char* installed, const char* inBuildTree) {
 
 std::string FindViewer() { return FirstThatExists("quillmere", "../run/quillmere"); }
 
+std::string FindRenderer() { return FirstThatExists("quillmere_render", "../run/quillmere_render"); }
+
 std::string FindShippedRamp() { return FirstThatExists("../share/quillmere/tex4.dib", "../run/tex4.dib"); }

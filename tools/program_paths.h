@@ -6,5 +6,7 @@
 
 // The viewer program, or empty when neither place has it.
 std::string FindViewer();
+// The headless renderer, likewise.
+std::string FindRenderer();
 // The shipped shading ramp, or empty when neither place has it.
 std::string FindShippedRamp();
