@@ -9,10 +9,11 @@
 
 // The reader's messages, shown after "Error: " when a load fails
 // (kBitmapNotOpened with the file's name: "Failed to open DIB file NAME.").
-constexpr const char* kBitmapNotOpened = "Failed to open DIB file";
-constexpr const char* kBitmapUnknownFormat = "Unknown DIB file format.";
-constexpr const char* kBitmapConversionError = "Image file conversion error.";
-constexpr const char* kBitmapOutOfMemory = "Out of memory.";
+// One object each, so that an error can be told by its address.
+inline constexpr char kBitmapNotOpened[] = "Failed to open DIB file";
+inline constexpr char kBitmapUnknownFormat[] = "Unknown DIB file format.";
+inline constexpr char kBitmapConversionError[] = "Image file conversion error.";
+inline constexpr char kBitmapOutOfMemory[] = "Out of memory.";
 
 // The largest image decoded, in pixels (48 MiB of RGB): far beyond any ramp,
 // and a bound on memory whatever a header claims. Larger ones are a
