@@ -1,4 +1,6 @@
 // msh: makes and inspects the data files that the viewer reads.
+#include "msh.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -6,6 +8,7 @@
 
 #include "bitmap_writer.h"
 #include "cylinder_model.h"
+#include "file_names.h"
 #include "mesh_file.h"
 #include "mesh_info.h"
 #include "shipped_ramp.h"
@@ -35,7 +38,7 @@ int WriteRamp(const char* fileName) {
 }
 
 int Describe(const char* fileName) {
-    std::FILE* probe = std::fopen(fileName, "rb");
+    std::FILE* probe = OpenFile(fileName, "rb");
     if (!probe) {
         std::fprintf(stderr, "msh: cannot open %s\n", fileName);
         return 1;
@@ -71,7 +74,7 @@ int Describe(const char* fileName) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int RunMsh(int argc, char** argv) {
     if (argc != 3) {
         std::fputs(kUsage, stderr);
         return 2;
