@@ -147,7 +147,8 @@ TEST_F(WindowsViewerTest, ShowsWhatTheLinuxViewerShowsAfterTheSameKeys) {
         const Screenshot shown =
             Shot([&](const Screenshot& s) { return SamePicture(s, expected, kPictureTolerance, nullptr); });
         std::string difference;
-        EXPECT_TRUE(SamePicture(shown, expected, kPictureTolerance, &difference)) << difference;
+        // The next cases would wait as long in vain.
+        ASSERT_TRUE(SamePicture(shown, expected, kPictureTolerance, &difference)) << difference;
         EndWithEscape();
     }
 }
