@@ -2,14 +2,18 @@
 # Installs what is missing, builds Quillmere and runs every test: the two
 # file readers' fuzzers for a minute each, the whole suite under
 # AddressSanitizer and UndefinedBehaviorSanitizer, then the whole suite in the
-# normal build (with the viewer's valgrind memory check), whose CTest summary
-# ends the output. Window tests run on an Xvfb started here.
+# normal build (with the viewer's valgrind memory check), then the Windows
+# stage (tests/windows-stage.sh: the cross-built unit tests and quillmere.exe
+# under wine). Window tests run on an Xvfb started here.
 set -euo pipefail
 cd "$(dirname "$0")"
 source tools/setup-common.sh
 
 quillmere_install_packages "${QUILLMERE_RUN_PACKAGES[@]}" "${QUILLMERE_TEST_PACKAGES[@]}"
-quillmere_build build -DQUILLMERE_TESTS=ON
+# The Windows stage makes the quillmere.exe and the wine prefix named here.
+quillmere_build build -DQUILLMERE_TESTS=ON \
+    -DQUILLMERE_WINDOWS_VIEWER="$PWD/build-windows/package/Quillmere/quillmere.exe" \
+    -DQUILLMERE_WINE_PREFIX="$PWD/build-windows-test/wine-prefix"
 quillmere_build build-sanitize -DQUILLMERE_TESTS=ON -DQUILLMERE_SANITIZE=ON
 quillmere_build build-fuzz -DQUILLMERE_TESTS=OFF -DQUILLMERE_FUZZ=ON \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
@@ -24,5 +28,7 @@ echo "== Fuzzing the mesh and bitmap readers"
 echo "== Tests under AddressSanitizer and UndefinedBehaviorSanitizer"
 (cd build-sanitize && ctest -j "$jobs" --output-on-failure --no-tests=error) || status=1
 echo "== Tests"
-(cd build && ctest -j "$jobs" --output-on-failure --no-tests=error) || status=1
+(cd build && ctest -j "$jobs" -LE wine --output-on-failure --no-tests=error) || status=1
+echo "== Windows: the cross-built tests, msh.exe and quillmere.exe under wine"
+tests/windows-stage.sh || status=1
 exit $status

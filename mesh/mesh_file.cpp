@@ -4,6 +4,7 @@
 #include <memory>
 #include <new>
 
+#include "file_names.h"
 #include "little_endian.h"
 #include "replacing_file.h"
 
@@ -42,7 +43,7 @@ bool WriteWord(std::FILE* stream, std::uint32_t word) {
 }  // namespace
 
 bool ReadMeshFile(const char* fileName, std::list<Triangle>& triangles, std::int32_t& triangleCount) {
-    InputFile file(std::fopen(fileName, "rb"));
+    InputFile file(OpenFile(fileName, "rb"));
     if (!file) return false;
 
     std::uint32_t magic;

@@ -1,5 +1,6 @@
 // The binary mesh file (".msh"): magic, signed 32-bit triangle count N, then
 // N 120-byte triangle records; little-endian throughout. No GL, no window.
+// File names are UTF-8.
 #pragma once
 
 #include <cstdint>

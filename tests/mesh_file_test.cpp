@@ -1,69 +1,15 @@
 // The mesh file format: reading, writing, and what each kind of bad file
-// leaves behind. No GL.
+// leaves behind, on every system. No GL.
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
-#include <csignal>
 #include <cstdint>
-#include <cstring>
 #include <filesystem>
 #include <iterator>
-#include <list>
 #include <optional>
-#include <random>
 
-#include "byte_files.h"
-#include "mesh_file.h"
-#include "temporary_directory.h"
+#include "mesh_file_fixture.h"
 
 namespace {
-
-// A list and a count as Mesh holds them, read and written by the format code.
-struct FileMesh {
-    std::list<Triangle> triangles;
-    std::int32_t triangleCount = 0;
-    bool Load(const char* fileName) { return ReadMeshFile(fileName, triangles, triangleCount); }
-    bool Save(const char* fileName) { return WriteMeshFile(fileName, triangles, triangleCount); }
-};
-
-Bytes Header(std::uint32_t count, std::uint32_t magic = kMeshFileMagic) {
-    Bytes bytes;
-    Put32(bytes, magic);
-    Put32(bytes, count);
-    return bytes;
-}
-
-// Records whose every byte differs, so that any reordering or loss shows.
-Bytes Records(int count, std::uint32_t seed) {
-    std::mt19937 random(seed);
-    Bytes bytes;
-    for (int i = 0; i < count * 120; ++i) bytes.push_back(static_cast<unsigned char>(random()));
-    return bytes;
-}
-
-Bytes Concat(Bytes a, const Bytes& b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
-
-Bytes TrianglesAsBytes(const FileMesh& mesh) {
-    Bytes bytes;
-    for (const Triangle& triangle : mesh.triangles) {
-        const auto* raw = reinterpret_cast<const unsigned char*>(&triangle);
-        bytes.insert(bytes.end(), raw, raw + sizeof triangle);
-    }
-    return bytes;
-}
-
-class MeshFileTest : public ::testing::Test {
-protected:
-    TemporaryDirectory directory;
-    std::string Write(const std::string& name, const Bytes& bytes) {
-        const std::string path = directory.File(name);
-        WriteBytes(path, bytes);
-        return path;
-    }
-};
 
 // Failures before the records: the earlier mesh keeps its triangles.
 TEST_F(MeshFileTest, FileWithoutValidHeaderLeavesMeshUnchanged) {
@@ -183,82 +129,51 @@ TEST_F(MeshFileTest, SaveThatCannotOpenWritesNothing) {
     EXPECT_FALSE(std::filesystem::exists(out));
 }
 
-// Data that never reaches the device is a failure, not a success.
-TEST_F(MeshFileTest, SaveToFullDeviceFails) {
-    FileMesh mesh;
-    EXPECT_FALSE(mesh.Save("/dev/full"));
-}
-
-// A write that fails part-way must not destroy the file that was there.
-TEST_F(MeshFileTest, FailedSaveKeepsExistingFile) {
-    const Bytes earlier = Concat(Header(1), Records(1, 3));
-    const std::string out = Write("keep.msh", earlier);
-    FileMesh mesh;
-    ASSERT_TRUE(mesh.Load(Write("big.msh", Concat(Header(40), Records(40, 5))).c_str()));
-
-    // Writes past 1 KiB now fail (EFBIG) instead of raising SIGXFSZ.
-    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit previous;
-    getrlimit(RLIMIT_FSIZE, &previous);
-    rlimit small = previous;
-    small.rlim_cur = 1024;
-    setrlimit(RLIMIT_FSIZE, &small);
-    const bool saved = mesh.Save(out.c_str());
-    setrlimit(RLIMIT_FSIZE, &previous);
-    std::signal(SIGXFSZ, previousHandler);
-
-    EXPECT_FALSE(saved);
-    EXPECT_EQ(ReadBytes(out), earlier);
-    const auto files = std::distance(std::filesystem::directory_iterator(directory.path()),
-                                     std::filesystem::directory_iterator());
-    EXPECT_EQ(files, 2) << "no temporary file is left behind";
-}
-
-// A save through a symbolic link writes the file at the end of the links,
-// which stay links; nothing is left in either folder.
-TEST_F(MeshFileTest, SaveThroughSymbolicLinksWritesTheLinkedFile) {
+// Names are UTF-8 on every system: the file on disk has the name's
+// characters, not the name's bytes read in another code page.
+TEST_F(MeshFileTest, NonAsciiNamesSaveAndLoadTheNamedFile) {
     namespace fs = std::filesystem;
-    const Bytes saved = Concat(Header(2), Records(2, 11));
+    const Bytes saved = Concat(Header(2), Records(2, 21));
     FileMesh mesh;
     ASSERT_TRUE(mesh.Load(Write("source.msh", saved).c_str()));
-    const fs::path root = directory.path();
-    fs::create_directories(root / "models");
     const struct {
         const char* name;
-        std::vector<std::pair<std::string, std::string>> links;  // link, what it holds
-        std::string saveTo, linkedFile;
+        const char* folder;  // UTF-8, made first; empty for the test's own
+        const char* file;    // UTF-8
     } cases[] = {
-        {"relative link into a folder", {{"link.msh", "models/real.msh"}}, "link.msh", "models/real.msh"},
-        {"chain of an absolute and a relative link",
-         {{"first.msh", (root / "models/second.msh").string()}, {"models/second.msh", "real.msh"}},
-         "first.msh", "models/real.msh"},
-        {"link to a file not there yet", {{"dangling.msh", "models/new.msh"}}, "dangling.msh", "models/new.msh"},
+        {"accented Latin", "", "caf\xc3\xa9.msh"},
+        {"Cyrillic folder, Greek file", "\xd0\xbc\xd0\xbe\xd0\xb4\xd0\xb5\xd0\xbb\xd0\xb8",
+         "\xce\xbc\xce\xbf\xce\xbd\xcf\x84\xce\xad\xce\xbb\xce\xbf.msh"},
+        {"beyond the basic plane", "", "\xf0\x9f\x8e\xa8.msh"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        WriteBytes((root / "models/real.msh").string(), Header(0));
-        for (const auto& [link, target] : c.links) fs::create_symlink(target, root / link);
-
-        ASSERT_TRUE(mesh.Save((root / c.saveTo).c_str()));
-        EXPECT_EQ(ReadBytes((root / c.linkedFile).string()), saved);
-        for (const auto& [link, target] : c.links) {
-            EXPECT_TRUE(fs::is_symlink(root / link)) << link;
-            EXPECT_EQ(fs::read_symlink(root / link), target) << link;
-            fs::remove(root / link);
-        }
-        fs::remove(root / "models/new.msh");
-        for (const fs::path& folder : {root, root / "models"}) {
-            for (const auto& entry : fs::directory_iterator(folder))
-                EXPECT_EQ(entry.path().string().find(".tmp-"), std::string::npos) << entry.path();
-        }
+        const fs::path folder = fs::path(directory.path()) / fs::u8path(c.folder);
+        fs::create_directories(folder);
+        std::string name = directory.path() + "/";
+        if (*c.folder) name += std::string(c.folder) + "/";
+        name += c.file;
+        ASSERT_TRUE(mesh.Save(name.c_str()));
+        EXPECT_TRUE(fs::is_regular_file(folder / fs::u8path(c.file)));
+        FileMesh reloaded;
+        ASSERT_TRUE(reloaded.Load(name.c_str()));
+        EXPECT_EQ(TrianglesAsBytes(reloaded), TrianglesAsBytes(mesh));
+        for (const auto& entry : fs::directory_iterator(folder))
+            EXPECT_EQ(entry.path().filename().u8string().find(".tmp-"), std::string::npos) << "left behind";
+        fs::remove(folder / fs::u8path(c.file));
     }
+}
 
-    // A loop of links designates no file: the save fails and the links stay.
-    fs::create_symlink("loop-b.msh", root / "loop-a.msh");
-    fs::create_symlink("loop-a.msh", root / "loop-b.msh");
-    EXPECT_FALSE(mesh.Save((root / "loop-a.msh").c_str()));
-    EXPECT_TRUE(fs::is_symlink(root / "loop-a.msh"));
-    EXPECT_EQ(fs::read_symlink(root / "loop-a.msh"), "loop-b.msh");
+// A folder is no file to replace: the save fails and leaves it as it was.
+TEST_F(MeshFileTest, SaveOntoAFolderFailsAndLeavesNothingBehind) {
+    namespace fs = std::filesystem;
+    FileMesh mesh;
+    const std::string folder = directory.File("folder.msh");
+    fs::create_directory(folder);
+    EXPECT_FALSE(mesh.Save(folder.c_str()));
+    EXPECT_TRUE(fs::is_directory(folder));
+    const auto files = std::distance(fs::directory_iterator(directory.path()), fs::directory_iterator());
+    EXPECT_EQ(files, 1) << "no temporary file is left behind";
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "file_names.h"
 #include "little_endian.h"
 
 namespace {
@@ -55,7 +56,7 @@ bool WriteBitmap24(const char* fileName, int width, int height, const std::vecto
         out.resize(out.size() + (stride - std::uint32_t(width) * 3), 0);
     }
 
-    std::FILE* file = std::fopen(fileName, "wb");
+    std::FILE* file = OpenFile(fileName, "wb");
     if (!file) return false;
     const bool written = std::fwrite(out.data(), out.size(), 1, file) == 1;
     return std::fclose(file) == 0 && written;

@@ -9,5 +9,5 @@ struct Rgb8 {
 };
 
 // pixels: width * height colours, the first stored row (the bottom row of the
-// picture) first. True when the whole file was written.
+// picture) first; fileName is UTF-8. True when the whole file was written.
 bool WriteBitmap24(const char* fileName, int width, int height, const std::vector<Rgb8>& pixels);

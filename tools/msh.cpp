@@ -1,23 +1,20 @@
 // msh: makes, inspects and converts the data files that the viewer reads,
 // and shows any model in the viewer.
-#include <cmath>
+#include "msh.h"
+
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <filesystem>
 #include <list>
 #include <string>
 #include <vector>
 
 #include "bitmap_writer.h"
 #include "cylinder_model.h"
+#include "file_names.h"
 #include "mesh_file.h"
 #include "mesh_info.h"
-#include "model_conversion.h"
+#include "model_commands.h"
 #include "shipped_ramp.h"
-#include "converted_model_run.h"
-#include "program_paths.h"
 
 namespace {
 
@@ -65,7 +62,7 @@ int WriteRamp(const char* fileName) {
 }
 
 int Describe(const char* fileName) {
-    std::FILE* probe = std::fopen(fileName, "rb");
+    std::FILE* probe = OpenFile(fileName, "rb");
     if (!probe) {
         std::fprintf(stderr, "msh: cannot open %s\n", fileName);
         return 1;
@@ -99,60 +96,14 @@ int Describe(const char* fileName) {
     return 0;
 }
 
+}  // namespace
+
 int Usage() {
     std::fputs(kUsage, stderr);
     return 2;
 }
 
-// What view and render take besides the conversion's options: the ramp,
-// and the renderer's own options, passed on to it as they stand (it checks
-// them and says what is wrong).
-struct RunOptions {
-    bool rampAllowed = false;
-    bool renderOptionsAllowed = false;
-    std::string ramp;
-    std::vector<std::string> renderOptions;
-};
-
-// Parses the options after a command's file arguments; false (after a line
-// saying why) for anything else.
-bool ParseOptions(const std::vector<std::string>& options, ConvertOptions& convert, RunOptions& run) {
-    for (std::size_t i = 0; i < options.size(); ++i) {
-        const std::string& option = options[i];
-        const bool hasValue = i + 1 < options.size();
-        char* end = nullptr;
-        if (option == "--no-fit") {
-            convert.fit = false;
-        } else if (option == "--ramp" && run.rampAllowed && hasValue) {
-            run.ramp = options[++i];
-        } else if ((option == "--size" || option == "--yaw" || option == "--pitch") && run.renderOptionsAllowed &&
-                   hasValue) {
-            run.renderOptions.insert(run.renderOptions.end(), {option, options[++i]});
-        } else if (option == "--time-limit" && hasValue) {
-            const double seconds = std::strtod(options[++i].c_str(), &end);
-            if (*end || !(seconds > 0 && seconds <= 86400)) {
-                std::fprintf(stderr, "msh: --time-limit takes seconds from above 0 to 86400\n");
-                return false;
-            }
-            convert.limits.seconds = seconds;
-        } else if (option == "--memory-limit" && hasValue) {
-            const long long mib = std::strtoll(options[++i].c_str(), &end, 10);
-            if (*end || mib < 64 || mib > 1048576) {
-                std::fprintf(stderr, "msh: --memory-limit takes MiB from 64 to 1048576\n");
-                return false;
-            }
-            convert.limits.memoryMiB = std::size_t(mib);
-        } else {
-            std::fprintf(stderr, "msh: unknown option '%s'\n", option.c_str());
-            return false;
-        }
-    }
-    return true;
-}
-
-}  // namespace
-
-int main(int argc, char** argv) {
+int RunMsh(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
     if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
         std::fputs(kUsage, stdout);
@@ -163,28 +114,8 @@ int main(int argc, char** argv) {
     if (args.size() == 2 && command == "cylinder") return WriteCylinder(args[1].c_str());
     if (args.size() == 2 && command == "ramp") return WriteRamp(args[1].c_str());
     if (args.size() == 2 && command == "info") return Describe(args[1].c_str());
-    ConvertOptions options;
-    RunOptions run;
-    if (command == "convert" && args.size() >= 3) {
-        if (!ParseOptions({args.begin() + 3, args.end()}, options, run)) return Usage();
-        return ConvertModel(args[1], args[2], options) ? 0 : 1;
-    }
-    run.rampAllowed = true;
-    if (command == "view" && args.size() >= 2) {
-        if (!ParseOptions({args.begin() + 2, args.end()}, options, run)) return Usage();
-        return RunOnConvertedModel(FindViewer(), "the viewer (quillmere)", {}, args[1], run.ramp, options);
-    }
-    run.renderOptionsAllowed = true;
-    if (command == "render" && args.size() >= 3) {
-        if (!ParseOptions({args.begin() + 3, args.end()}, options, run)) return Usage();
-        // The renderer runs in the temporary folder: OUT is named from here.
-        std::vector<std::string> renderArgs{std::filesystem::absolute(args[2]).string()};
-        renderArgs.insert(renderArgs.end(), run.renderOptions.begin(), run.renderOptions.end());
-        return RunOnConvertedModel(FindRenderer(), "the renderer (quillmere_render)", renderArgs, args[1], run.ramp,
-                                   options);
-    }
-    if (command != "cylinder" && command != "ramp" && command != "info" && command != "convert" && command != "view" &&
-        command != "render")
+    if (command == "convert" || command == "view" || command == "render") return RunModelCommand(args);
+    if (command != "cylinder" && command != "ramp" && command != "info")
         std::fprintf(stderr, "msh: unknown command '%s'\n", command.c_str());
     return Usage();
 }

@@ -10,6 +10,11 @@ QUILLMERE_RUN_PACKAGES=(g++ make cmake freeglut3-dev libgl1-mesa-dev libgl1-mesa
 QUILLMERE_TEST_PACKAGES=(libgtest-dev libx11-dev xvfb xauth xdotool imagemagick strace
                          clang libclang-rt-14-dev valgrind)
 
+# For Windows: the cross compiler and zip for the package; wine and
+# GoogleTest's source, which the cross build compiles, for its tests.
+QUILLMERE_WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix zip)
+QUILLMERE_WINDOWS_TEST_PACKAGES=(wine64 googletest)
+
 quillmere_install_packages() {
     local missing=()
     local package

@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# The Windows stage of ./test.sh: makes the Windows zip (tools/windows-zip.sh),
+# cross-builds the GL-free unit tests with GoogleTest from Debian's source
+# (build-windows-test/) and runs them and msh.exe under wine, then runs the
+# zip's quillmere.exe under wine against the Linux viewer (build/'s tests
+# labelled wine). One fresh wine prefix, whose server runs for the stage only;
+# every wine run has a time limit (tests/run-under-wine.sh). Needs the X
+# display that test.sh started, and build/ configured by test.sh with the
+# zip's quillmere.exe and this prefix.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+source tools/setup-common.sh
+
+quillmere_install_packages "${QUILLMERE_WINDOWS_TEST_PACKAGES[@]}"
+tools/windows-zip.sh
+
+toolchain=$PWD/cmake/mingw-w64-x86_64.cmake
+googletest=$PWD/build-windows-test/googletest
+cmake -S /usr/src/googletest -B "$googletest" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DBUILD_GMOCK=OFF \
+    -DCMAKE_INSTALL_PREFIX="$googletest/installed"
+cmake --build "$googletest" -j "$(nproc)"
+cmake --install "$googletest" >/dev/null
+
+# A fresh prefix takes a few seconds and 700 MB; the server stays up between
+# the runs, which then start in a second or less.
+export WINEPREFIX=$PWD/build-windows-test/wine-prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+rm -rf "$WINEPREFIX"
+mkdir -p "$WINEPREFIX"
+/usr/lib/wine/wineserver --persistent
+trap '/usr/lib/wine/wineserver --kill' EXIT
+timeout 120 /usr/lib/wine/wine64 wineboot --init
+
+# The build runs msh.exe for the data files, so it comes after the prefix.
+quillmere_build build-windows-test -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DQUILLMERE_TESTS=ON \
+    -DGTest_DIR="$googletest/installed/lib/cmake/GTest" \
+    "-DCMAKE_CROSSCOMPILING_EMULATOR=$PWD/tests/run-under-wine.sh;$WINEPREFIX;120"
+
+status=0
+(cd build-windows-test && ctest -j "$(nproc)" --output-on-failure --no-tests=error) || status=1
+(cd build && ctest -L wine --output-on-failure --no-tests=error) || status=1
+exit $status

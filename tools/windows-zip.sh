@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Cross-builds quillmere.exe and msh.exe for 64-bit Windows (build-windows/)
+# and packs them with the viewer's two data files into
+# build-windows/Quillmere-windows.zip: one folder, Quillmere/, that a Windows
+# user unpacks and starts quillmere.exe in by a double-click.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+source tools/setup-common.sh
+
+quillmere_install_packages "${QUILLMERE_RUN_PACKAGES[@]}" "${QUILLMERE_WINDOWS_PACKAGES[@]}"
+# The data files that the Linux build ships, so that both viewers show the
+# same model: msh.exe's cylinder can differ in the last bit of a coordinate,
+# Windows' sine and cosine rounding otherwise than glibc's.
+cmake -S . -B build
+cmake --build build -j "$(nproc)" --target quillmere_data
+quillmere_build build-windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DQUILLMERE_TESTS=OFF
+
+package=build-windows/package/Quillmere
+rm -rf build-windows/package build-windows/Quillmere-windows.zip
+mkdir -p "$package"
+cp build-windows/run/quillmere.exe build-windows/tools/msh.exe build/run/cylinder.msh build/run/tex4.dib \
+    tools/windows-readme.txt "$package/"
+mv "$package/windows-readme.txt" "$package/README.txt"
+(cd build-windows/package && zip -q -r -X ../Quillmere-windows.zip Quillmere)
+echo "Made build-windows/Quillmere-windows.zip"
