@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <vector>
 
 #include "progress_bar.h"
@@ -27,13 +28,65 @@ private:
     ProgressBar& bar_;
 };
 
+// end in lower case.
 bool EndsWithNoCase(const std::string& text, const std::string& end) {
     if (text.size() < end.size()) return false;
     return std::equal(end.begin(), end.end(), text.end() - end.size(),
-                      [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; });
+                      [](char e, char t) { return std::tolower(static_cast<unsigned char>(t)) == e; });
 }
 
-Vector4 Point(const aiVector3D& v) { return Vector4{v.x, v.y, v.z, 1.0f}; }
+// A normal that says nothing of the surface: zero length, or not a number.
+bool Unusable(const aiVector3D& n) {
+    const double length2 = double(n.x) * n.x + double(n.y) * n.y + double(n.z) * n.z;
+    return !(length2 > 0) || !std::isfinite(length2);
+}
+
+// A mesh whose file normals are unusable anywhere gets smooth ones made.
+void DropUnusableNormals(aiMesh& mesh) {
+    if (!mesh.HasNormals() || std::none_of(mesh.mNormals, mesh.mNormals + mesh.mNumVertices, Unusable)) return;
+    delete[] mesh.mNormals;
+    mesh.mNormals = nullptr;
+}
+
+// One mesh as placed by its node: positions by the node's transform, normals
+// by its inverse transpose (and of unit length), the winding turned back when
+// the transform mirrors, so that front faces stay counter-clockwise.
+void CollectMesh(const aiMesh& mesh, const aiMatrix4x4& transform, bool fileNormals, ModelImport& result) {
+    aiMatrix3x3 normalTransform(transform);
+    normalTransform.Inverse().Transpose();
+    const bool mirrored = transform.Determinant() < 0;
+    for (unsigned f = 0; f < mesh.mNumFaces; ++f) {
+        const aiFace& face = mesh.mFaces[f];
+        if (face.mNumIndices == 1) {
+            ++result.pointsDropped;
+            continue;
+        }
+        if (face.mNumIndices == 2) {
+            ++result.linesDropped;
+            continue;
+        }
+        if (face.mNumIndices != 3 || !mesh.HasNormals()) continue;
+        Triangle triangle;
+        for (int v = 0; v < 3; ++v) {
+            const unsigned index = face.mIndices[mirrored && v > 0 ? 3 - v : v];
+            const aiVector3D p = transform * mesh.mVertices[index];
+            const aiVector3D n = (normalTransform * mesh.mNormals[index]).NormalizeSafe();
+            triangle.vertices[v].position = Vector4{p.x, p.y, p.z, 1.0f};
+            triangle.vertices[v].normal = Vector4{n.x, n.y, n.z, 1.0f};
+        }
+        result.triangles.push_back(triangle);
+        ++(fileNormals ? result.trianglesWithFileNormals : result.trianglesWithGeneratedNormals);
+    }
+}
+
+void CollectNode(const aiScene& scene, const aiNode& node, const aiMatrix4x4& parent,
+                 const std::vector<bool>& fileNormals, ModelImport& result) {
+    const aiMatrix4x4 transform = parent * node.mTransformation;
+    for (unsigned i = 0; i < node.mNumMeshes; ++i)
+        CollectMesh(*scene.mMeshes[node.mMeshes[i]], transform, fileNormals[node.mMeshes[i]], result);
+    for (unsigned i = 0; i < node.mNumChildren; ++i)
+        CollectNode(scene, *node.mChildren[i], transform, fileNormals, result);
+}
 
 }  // namespace
 
@@ -42,15 +95,18 @@ const aiScene* ReadModelScene(Assimp::Importer& importer, const std::string& pat
     const bool faceNormalsOnly = EndsWithNoCase(path, ".stl");
     importer.SetPropertyInteger(AI_CONFIG_PP_RVC_FLAGS, aiComponent_NORMALS);
     importer.SetPropertyFloat(AI_CONFIG_PP_GSN_MAX_SMOOTHING_ANGLE, kCreaseAngleDegrees);
-    unsigned steps = aiProcess_Triangulate | aiProcess_SortByPType | aiProcess_PreTransformVertices;
+    unsigned steps = aiProcess_Triangulate | aiProcess_SortByPType;
     if (faceNormalsOnly) steps |= aiProcess_RemoveComponent;
     if (!importer.ReadFile(path, steps)) return nullptr;
-    // Which meshes come with normals of the file's own, before the smooth
-    // ones are made for the rest. Vertices stay unshared, so that the crease
-    // angle can keep a hard edge's two sides apart.
+    // Which meshes come with usable normals of the file's own, before the
+    // smooth ones are made for the rest. Vertices stay unshared, so that the
+    // crease angle can keep a hard edge's two sides apart.
     const aiScene* scene = importer.GetScene();
     fileNormals.clear();
-    for (unsigned m = 0; m < scene->mNumMeshes; ++m) fileNormals.push_back(scene->mMeshes[m]->HasNormals());
+    for (unsigned m = 0; m < scene->mNumMeshes; ++m) {
+        DropUnusableNormals(*scene->mMeshes[m]);  // the importer's scene is ours to change
+        fileNormals.push_back(scene->mMeshes[m]->HasNormals());
+    }
     return importer.ApplyPostProcessing(aiProcess_GenSmoothNormals);
 }
 
@@ -68,30 +124,7 @@ ModelImport ImportModel(const std::string& path, bool showProgress) {
         return result;
     }
 
-    for (unsigned m = 0; m < scene->mNumMeshes; ++m) {
-        const aiMesh& mesh = *scene->mMeshes[m];
-        for (unsigned f = 0; f < mesh.mNumFaces; ++f) {
-            const aiFace& face = mesh.mFaces[f];
-            if (face.mNumIndices == 1) {
-                ++result.pointsDropped;
-                continue;
-            }
-            if (face.mNumIndices == 2) {
-                ++result.linesDropped;
-                continue;
-            }
-            if (face.mNumIndices != 3 || !mesh.HasNormals()) continue;
-            Triangle triangle;
-            for (int v = 0; v < 3; ++v) {
-                const unsigned index = face.mIndices[v];
-                triangle.vertices[v].position = Point(mesh.mVertices[index]);
-                const aiVector3D& n = mesh.mNormals[index];
-                triangle.vertices[v].normal = Vector4{n.x, n.y, n.z, 1.0f};
-            }
-            result.triangles.push_back(triangle);
-            ++(fileNormals[m] ? result.trianglesWithFileNormals : result.trianglesWithGeneratedNormals);
-        }
-    }
+    CollectNode(*scene, *scene->mRootNode, aiMatrix4x4(), fileNormals, result);
     if (result.triangles.empty()) result.error = "it holds no triangles";
     return result;
 }

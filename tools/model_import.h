@@ -26,10 +26,12 @@ struct ModelImport {
     std::string error;  // empty on success: the cause, for "msh: FILE: cause"
 };
 
-// Reads path with every mesh of the file, node transforms applied, polygons
-// triangulated, points and lines dropped and counted. Per-vertex normals
-// are kept where the file has them; where it has none, or only the face
-// normals that STL stores, smooth ones are generated with the crease angle.
+// Reads path with every mesh of the file where its nodes place it (a mirroring
+// transform turns the winding back), polygons triangulated, points and lines
+// dropped and counted. Per-vertex normals are kept (of unit length) where the
+// file has them for every vertex of a mesh; where it has none, some unusable
+// (zero or not a number), or only the face normals that STL stores, smooth
+// ones are generated with the crease angle.
 // showProgress draws a progress bar on standard error while it reads.
 ModelImport ImportModel(const std::string& path, bool showProgress);
 
