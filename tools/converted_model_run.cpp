@@ -1,10 +1,12 @@
 #include "converted_model_run.h"
 
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -16,12 +18,13 @@
 
 namespace {
 
+constexpr int kPassedSignals[] = {SIGINT, SIGTERM, SIGHUP};
 volatile sig_atomic_t g_program = 0;
 volatile sig_atomic_t g_interruption = 0;
 
-// Ctrl+C, a hang-up or a kill request go on to the program (the importer, in
-// the same process group, gets Ctrl+C itself); msh stays to remove the
-// folder once they have gone.
+// Ctrl+C, a hang-up or a kill request go on to the program (the importer
+// child, in the same process group, is ended by Ctrl+C itself); msh stays to
+// remove the folder once they have gone.
 void PassOnToProgram(int signal) {
     g_interruption = signal;
     if (g_program > 0) kill(pid_t(g_program), signal);
@@ -32,7 +35,7 @@ void StayForTheCleanUp() {
     passOn.sa_handler = PassOnToProgram;
     passOn.sa_flags = SA_RESTART;
     sigemptyset(&passOn.sa_mask);
-    for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal, &passOn, nullptr);
+    for (int signal : kPassedSignals) sigaction(signal, &passOn, nullptr);
 }
 
 // The private folder: mkdtemp makes it readable by its owner only.
@@ -60,14 +63,24 @@ int RunIn(const std::string& program, const std::vector<std::string>& args, cons
     for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
     argv.push_back(nullptr);
     std::fflush(nullptr);
+    // Held back across the fork, so that none is lost between fork and
+    // g_program, or swallowed by msh's handler in the child before exec.
+    sigset_t passed, before;
+    sigemptyset(&passed);
+    for (int signal : kPassedSignals) sigaddset(&passed, signal);
+    sigprocmask(SIG_BLOCK, &passed, &before);
     const pid_t child = fork();
-    if (child < 0) return Fail(std::string("cannot start ") + program + ": " + std::strerror(errno));
     if (child == 0) {
+        for (int signal : kPassedSignals) std::signal(signal, SIG_DFL);
+        prctl(PR_SET_PDEATHSIG, SIGTERM);  // msh killed outright takes the program along
+        sigprocmask(SIG_SETMASK, &before, nullptr);
         if (chdir(folder.c_str()) == 0) execv(program.c_str(), argv.data());
         std::fprintf(stderr, "msh: %s: cannot start it: %s\n", program.c_str(), std::strerror(errno));
         _exit(127);
     }
-    g_program = child;
+    if (child > 0) g_program = child;
+    sigprocmask(SIG_SETMASK, &before, nullptr);
+    if (child < 0) return Fail(std::string("cannot start ") + program + ": " + std::strerror(errno));
     int status = 0;
     while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }

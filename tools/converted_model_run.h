@@ -12,6 +12,8 @@
 // that folder, waits for it and removes the folder, also when msh is
 // interrupted. Returns the program's exit status (128 + the signal when one
 // ended it), or 1 after one "msh: ..." line when the model, the ramp or the
-// program can't be had. programName is how msh names a program it can't find.
+// program can't be had; 128 + the signal when msh itself was interrupted
+// before the program ran. programName is how msh names a program it can't
+// find.
 int RunOnConvertedModel(const std::string& program, const char* programName, const std::vector<std::string>& args,
                         const std::string& in, const std::string& rampPath, const ConvertOptions& options);

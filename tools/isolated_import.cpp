@@ -2,6 +2,7 @@
 
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -9,6 +10,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -84,6 +86,10 @@ IsolatedImport ImportHere(const std::string& path, bool fit, bool showProgress, 
 }
 
 [[noreturn]] void RunChild(int out, const std::string& path, bool fit, bool showProgress, const ImportLimits& limits) {
+    // Ctrl+C ends the import at once, whatever msh's own handlers do, and
+    // an msh that dies takes the import with it.
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) std::signal(signal, SIG_DFL);
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
 #ifndef __SANITIZE_ADDRESS__  // AddressSanitizer reserves more address space than any limit
     const rlim_t bytes = rlim_t(limits.memoryMiB) << 20;
     const rlimit memory{bytes, bytes};
@@ -114,6 +120,7 @@ std::string WhyTheChildFailed(int status, bool timedOut, const ImportLimits& lim
         std::snprintf(seconds, sizeof seconds, "%g", limits.seconds);
         return std::string("the importer took longer than its limit of ") + seconds + " s";
     }
+    if (WIFSIGNALED(status) && WTERMSIG(status) == SIGINT) return "the import was interrupted";
     if (WIFSIGNALED(status)) {
         return "the importer crashed (signal " + std::to_string(WTERMSIG(status)) + ", with a memory limit of " +
                std::to_string(limits.memoryMiB) + " MiB)";

@@ -8,7 +8,7 @@
 #include "model_import.h"
 
 struct ImportLimits {
-    double seconds = 300;         // wall-clock time for reading and processing
+    double seconds = 300;         // wall-clock time for reading, processing, fitting and sending
     std::size_t memoryMiB = 8192;  // the child's address space (RLIMIT_AS)
 };
 
