@@ -74,10 +74,16 @@ int RunModelCommand(const std::vector<std::string>& args) {
         return RunOnConvertedModel(FindViewer(), "the viewer (quillmere)", {}, args[1], run.ramp, options);
     }
     run.renderOptionsAllowed = true;
-    if (command == "render" && args.size() >= 3) {
+    if (command == "render" && args.size() >= 3 && !args[2].empty()) {
         if (!ParseOptions({args.begin() + 3, args.end()}, options, run)) return Usage();
         // The renderer runs in the temporary folder: OUT is named from here.
-        std::vector<std::string> renderArgs{std::filesystem::absolute(args[2]).string()};
+        std::error_code error;
+        const std::filesystem::path out = std::filesystem::absolute(args[2], error);
+        if (error) {
+            std::fprintf(stderr, "msh: %s: %s\n", args[2].c_str(), error.message().c_str());
+            return 1;
+        }
+        std::vector<std::string> renderArgs{out.string()};
         renderArgs.insert(renderArgs.end(), run.renderOptions.begin(), run.renderOptions.end());
         return RunOnConvertedModel(FindRenderer(), "the renderer (quillmere_render)", renderArgs, args[1], run.ramp,
                                    options);

@@ -1,5 +1,6 @@
 #include "model_conversion.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -19,7 +20,18 @@ bool Fail(const std::string& file, const std::string& cause) {
 }
 
 // Opens in to look at its first bytes: false, with the cause, when it can't.
+// Only a regular file: a pipe or a device could keep msh waiting before the
+// importer and its time limit have started.
 bool StartsWithMeshMagic(const std::string& in, bool& isMeshFile, std::string& cause) {
+    struct stat info;
+    if (stat(in.c_str(), &info) != 0) {
+        cause = std::string("cannot open it: ") + std::strerror(errno);
+        return false;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        cause = "is not a regular file";
+        return false;
+    }
     std::FILE* file = std::fopen(in.c_str(), "rb");
     if (!file) {
         cause = std::string("cannot open it: ") + std::strerror(errno);
@@ -62,12 +74,12 @@ bool ConvertModel(const std::string& in, const std::string& out, const ConvertOp
         std::printf("msh: %s: copied %d triangles record for record to %s in %.2f s\n", in.c_str(), written,
                     out.c_str(), seconds);
     } else {
+        char fit[64] = "not fitted";
+        if (options.fit) std::snprintf(fit, sizeof fit, "fitted, scale %g", model.fitScale);
         std::printf("msh: %s: wrote %d triangles to %s (normals: %ld from the file, %ld generated; dropped "
                     "%ld points and %ld lines; %s) in %.2f s\n",
                     in.c_str(), written, out.c_str(), model.trianglesWithFileNormals,
-                    model.trianglesWithGeneratedNormals, model.pointsDropped, model.linesDropped,
-                    options.fit ? ("fitted, scale " + std::to_string(model.fitScale)).c_str() : "not fitted",
-                    seconds);
+                    model.trianglesWithGeneratedNormals, model.pointsDropped, model.linesDropped, fit, seconds);
     }
     return true;
 }

@@ -39,7 +39,7 @@ constexpr const char* kUsage =
     "                         about the vertical axis (Right, Left) and --pitch degrees about the\n"
     "                         horizontal one (Down, Up), any finite angles, default 0, at a drawing\n"
     "                         area of WxH pixels (default 400x400, at most what the OpenGL context\n"
-    "                         takes), as an 8-bit RGB PNG; needs no display"
+    "                         takes), as an 8-bit RGB PNG; needs no display\n"
     "  msh --help             this text\n"
     "limits: the importer runs in a process of its own, stopped after --time-limit seconds (default\n"
     "300, at most 86400) and given --memory-limit MiB of address space (default 8192, from 64 to\n"
