@@ -1,6 +1,7 @@
 // msh convert, run as a user runs it, on small models that the test writes in
 // several formats.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cmath>
 #include <cstdint>
@@ -67,7 +68,10 @@ TEST_F(ModelConvertTest, CubesInEachFormatKeepOrMakeTheirNormals) {
     WriteText(In("with-normals.obj"), CubeAsObj(cube, true));
     WriteText(In("without-normals.obj"), CubeAsObj(cube, false));
     WriteBytes(In("binary.stl"), CubeAsBinaryStl(cube));
+    WriteBytes(In("SHOUTED.STL"), CubeAsBinaryStl(cube));
     WriteText(In("ascii.stl"), CubeAsAsciiStl(cube));
+    // Mirrored by its node: the winding must be turned back to stay outward.
+    WriteText(In("mirrored.gltf"), CubeAsGltf(cube, "\"scale\":[-1,1,1]"));
     const struct {
         const char* file;
         const char* normals;  // as the summary gives them
@@ -76,7 +80,9 @@ TEST_F(ModelConvertTest, CubesInEachFormatKeepOrMakeTheirNormals) {
         {"without-normals.obj", "normals: 0 from the file, 12 generated"},
         // STL stores only face normals (here wrong ones): smooth ones are made.
         {"binary.stl", "normals: 0 from the file, 12 generated"},
+        {"SHOUTED.STL", "normals: 0 from the file, 12 generated"},
         {"ascii.stl", "normals: 0 from the file, 12 generated"},
+        {"mirrored.gltf", "normals: 0 from the file, 12 generated"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
@@ -113,8 +119,9 @@ TEST_F(ModelConvertTest, FitCentresTheBoxAndPutsTheOutlineAt18) {
     ASSERT_EQ(RunMsh("convert " + In("far.obj") + " " + kept + " --no-fit").status, 0);
 
     const double farthest = 1.8 / 1.03;  // a cube's corners all lie farthest
-    const double scale = farthest / (50 * std::sqrt(3.0));
-    EXPECT_NE(fit.output.find("fitted, scale " + std::to_string(scale)), std::string::npos) << fit.output;
+    char scale[32];
+    std::snprintf(scale, sizeof scale, "fitted, scale %g", farthest / (50 * std::sqrt(3.0)));
+    EXPECT_NE(fit.output.find(scale), std::string::npos) << fit.output;
     for (const Triangle& t : ReadConverted(fitted))
         for (const Vertex& v : t.vertices) EXPECT_NEAR(Length(Sub(v.position, Vector4{0, 0, 0, 1})), farthest, 1e-5);
     ExpectFlatOutwardCube(ReadConverted(fitted), {0, 0, 0});
@@ -164,6 +171,27 @@ TEST_F(ModelConvertTest, NodeTransformsApplyAndOtherPrimitivesAreDropped) {
     EXPECT_NE(mixed.output.find("dropped 1 points and 2 lines"), std::string::npos) << mixed.output;
 }
 
+// File normals are kept of unit length; a mesh with normals for only some of
+// its vertices (the rest would be zero) gets smooth ones instead.
+TEST_F(ModelConvertTest, FileNormalsAreKeptOfUnitLengthOrMadeWhereSomeAreMissing) {
+    WriteText(In("long.obj"), "v 0 0 0\nv 1 0 0\nv 0 1 0\nvn 0 0 5\nf 1//1 2//1 3//1\n");
+    WriteText(In("partly.obj"), "v 0 0 0\nv 1 0 0\nv 0 1 0\nv 1 1 0\nvn 0 0 1\nf 1//1 2//1 3//1\nf 2 4 3\n");
+    const struct {
+        const char* file;
+        const char* normals;
+    } cases[] = {{"long.obj", "normals: 1 from the file, 0 generated"},
+                 {"partly.obj", "normals: 0 from the file, 2 generated"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::string out = directory.File(std::string(c.file) + ".msh");
+        const CommandResult converted = RunMsh("convert " + In(c.file) + " " + out + " --no-fit");
+        ASSERT_EQ(converted.status, 0) << converted.output;
+        EXPECT_NE(converted.output.find(c.normals), std::string::npos) << converted.output;
+        for (const Triangle& t : ReadConverted(out))
+            for (const Vertex& v : t.vertices) EXPECT_NEAR(v.normal.z, 1.0f, 1e-6);
+    }
+}
+
 TEST_F(ModelConvertTest, MeshFilesAreCopiedRecordForRecord) {
     for (const std::string name : {"shipped", "empty"}) {
         SCOPED_TRACE(name);
@@ -198,6 +226,7 @@ TEST_F(ModelConvertTest, BadInputGivesOneLineAndLeavesOutAsItWas) {
     ply.push_back(3);
     for (std::uint32_t index : {0u, 1u, 2u}) Put32(ply, index);
     WriteBytes(In("nan.ply"), ply);
+    ASSERT_EQ(mkfifo(In("fifo.obj").c_str(), 0600), 0);  // nobody writes to it: reading it would wait for ever
 
     const std::string out = directory.File("out.msh");
     const struct {
@@ -209,6 +238,7 @@ TEST_F(ModelConvertTest, BadInputGivesOneLineAndLeavesOutAsItWas) {
         {"convert " + In("flat.obj") + " " + out, In("flat.obj"), "no size"},
         {"convert " + In("nan.ply") + " " + out, In("nan.ply"), "not all finite"},
         {"convert " + In("cut.msh") + " " + out, In("cut.msh"), "not a complete mesh file"},
+        {"convert " + In("fifo.obj") + " " + out, In("fifo.obj"), "not a regular file"},
         {"convert " + In("cube.obj") + " " + directory.File("no/folder/out.msh"), directory.File("no/folder/out.msh"),
          "cannot write it"},
         {"convert " + In("cube.obj") + " " + out + " --time-limit 0.001", In("cube.obj"), "longer than its limit"},
@@ -251,7 +281,8 @@ TEST(MshHelp, ListsEveryCommandWithItsOptionsAndLimits) {
     const CommandResult help = RunMsh("--help");
     EXPECT_EQ(help.status, 0);
     for (const char* part : {"cylinder", "ramp", "info", "convert IN OUT.msh", "--no-fit", "--time-limit",
-                             "--memory-limit", "view IN", "--ramp FILE.dib", "300", "8192", "crease angle"})
+                             "--memory-limit", "view IN", "--ramp FILE.dib", "300", "8192", "crease angle",
+                             "render IN OUT.png", "--size WxH", "--yaw DEG", "--pitch DEG", "needs no display\n"})
         EXPECT_NE(help.output.find(part), std::string::npos) << part;
     for (const char* wrong : {"", "convert only-in.obj", "convert a b --fit", "view a --time-limit -1", "frobnicate x"}) {
         SCOPED_TRACE(wrong);

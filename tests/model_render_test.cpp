@@ -70,22 +70,25 @@ TEST_F(ModelRenderTest, BadInputEndsWithOneErrorLineAndNoPicture) {
     WriteText(directory.File("cube.obj"), CubeAsObj(Cube({0, 0, 0}, 1), false));
     WriteText(directory.File("bad.dib"), "not a bitmap");
     const std::string cube = directory.File("cube.obj"), out = directory.File("out.png");
+    // The status is the renderer's own for what it refuses (2 for its command
+    // line, 1 for the rest), msh's 1 for what msh refuses.
     const struct {
         std::string arguments, message;
+        int status;
     } cases[] = {
-        {"render " + cube + " " + out + " --yaw nan", "--yaw"},
-        {"render " + cube + " " + out + " --pitch inf", "--pitch"},
-        {"render " + cube + " " + out + " --size 0x0", "--size"},
-        {"render " + cube + " " + out + " --size 100000x400", "100000"},
-        {"render " + cube + " " + directory.File("no/folder/out.png"), "no/folder/out.png"},
-        {"render " + directory.File("missing.obj") + " " + out, "missing.obj: cannot open it"},
-        {"render " + cube + " " + out + " --ramp " + directory.File("missing.dib"), "missing.dib: cannot open it"},
-        {"render " + cube + " " + out + " --ramp " + directory.File("bad.dib"), "bad.dib: Unknown DIB file format."},
+        {"render " + cube + " " + out + " --yaw nan", "--yaw", 2},
+        {"render " + cube + " " + out + " --pitch inf", "--pitch", 2},
+        {"render " + cube + " " + out + " --size 0x0", "--size", 2},
+        {"render " + cube + " " + out + " --size 100000x400", "100000", 1},
+        {"render " + cube + " " + directory.File("no/folder/out.png"), "no/folder/out.png", 1},
+        {"render " + directory.File("missing.obj") + " " + out, "missing.obj: cannot open it", 1},
+        {"render " + cube + " " + out + " --ramp " + directory.File("missing.dib"), "missing.dib: cannot open it", 1},
+        {"render " + cube + " " + out + " --ramp " + directory.File("bad.dib"), "bad.dib: Unknown DIB file format.", 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.arguments);
         const Outcome failed = Msh(c.arguments);
-        EXPECT_NE(failed.status, 0);
+        EXPECT_EQ(failed.status, c.status);
         EXPECT_EQ(std::count(failed.errors.begin(), failed.errors.end(), '\n'), 1) << failed.errors;
         EXPECT_NE(failed.errors.find(c.message), std::string::npos) << failed.errors;
         EXPECT_FALSE(std::filesystem::exists(out));

@@ -74,4 +74,38 @@ std::string CubeAsAsciiStl(const CubeModel& cube) {
     return stl.str();
 }
 
+namespace {
+
+std::string Base64(const Bytes& bytes) {
+    static const char digits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string text;
+    for (std::size_t i = 0; i < bytes.size(); i += 3) {
+        const std::size_t left = bytes.size() - i;
+        const std::uint32_t group = std::uint32_t(bytes[i]) << 16 | (left > 1 ? std::uint32_t(bytes[i + 1]) << 8 : 0) |
+                                    (left > 2 ? bytes[i + 2] : 0);
+        text += digits[(group >> 18) & 63];
+        text += digits[(group >> 12) & 63];
+        text += left > 1 ? digits[(group >> 6) & 63] : '=';
+        text += left > 2 ? digits[group & 63] : '=';
+    }
+    return text;
+}
+
+}  // namespace
+
+std::string CubeAsGltf(const CubeModel& cube, const std::string& nodeMembers) {
+    Bytes positions;
+    for (const auto& t : cube.triangles)
+        for (int corner : t)
+            for (float c : cube.corners[corner]) PutFloat(positions, c);
+    const std::string size = std::to_string(positions.size()), count = std::to_string(cube.triangles.size() * 3);
+    return "{\"asset\":{\"version\":\"2.0\"},\"scene\":0,\"scenes\":[{\"nodes\":[0]}],"
+           "\"nodes\":[{\"mesh\":0" + (nodeMembers.empty() ? "" : "," + nodeMembers) + "}],"
+           "\"meshes\":[{\"primitives\":[{\"attributes\":{\"POSITION\":0}}]}],"
+           "\"buffers\":[{\"byteLength\":" + size + ",\"uri\":\"data:application/octet-stream;base64," +
+           Base64(positions) + "\"}],\"bufferViews\":[{\"buffer\":0,\"byteOffset\":0,\"byteLength\":" + size +
+           "}],\"accessors\":[{\"bufferView\":0,\"componentType\":5126,\"count\":" + count +
+           ",\"type\":\"VEC3\",\"min\":[-10,-10,-10],\"max\":[10,10,10]}]}";
+}
+
 void WriteText(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }

@@ -25,4 +25,8 @@ std::string CubeAsObj(const CubeModel& cube, bool faceNormals);
 Bytes CubeAsBinaryStl(const CubeModel& cube);
 std::string CubeAsAsciiStl(const CubeModel& cube);
 
+// glTF with the triangles' positions inline, under one node whose JSON
+// members (e.g. "\"scale\":[-1,1,1]") are given.
+std::string CubeAsGltf(const CubeModel& cube, const std::string& nodeMembers);
+
 void WriteText(const std::string& path, const std::string& text);

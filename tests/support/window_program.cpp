@@ -88,6 +88,7 @@ WindowProgram::WindowProgram(const std::string& program, const std::string& work
     pid_ = fork();
     if (pid_ < 0) throw std::runtime_error("fork failed");
     if (pid_ == 0) {
+        setpgid(0, 0);  // a group of its own, which the destructor ends whole
         if (chdir(workingDirectory.c_str()) != 0) _exit(127);
         const int outFd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         const int errFd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -101,9 +102,13 @@ WindowProgram::WindowProgram(const std::string& program, const std::string& work
         execv(program.c_str(), argv.data());
         _exit(127);
     }
+    setpgid(pid_, pid_);  // also here, so that it holds before the child runs
 }
 
 WindowProgram::~WindowProgram() {
+    // Programs it started (msh's viewer) go too: a window of theirs left on
+    // the display would be found by the next test.
+    kill(-pid_, SIGKILL);
     if (Running()) {
         kill(pid_, SIGKILL);
         WaitForExit(5);

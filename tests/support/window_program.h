@@ -43,7 +43,7 @@ public:
     // error going to files there.
     WindowProgram(const std::string& program, const std::string& workingDirectory,
                   const std::vector<std::string>& args = {});
-    ~WindowProgram();  // kills the program if it still runs
+    ~WindowProgram();  // kills the program and what it started, if they still run
     WindowProgram(const WindowProgram&) = delete;
     WindowProgram& operator=(const WindowProgram&) = delete;
 
