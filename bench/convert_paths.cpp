@@ -43,6 +43,13 @@ double TimeConvert(const std::string& stl, const std::string& out) {
     });
 }
 
+double TimePlainImport(const std::string& stl) {
+    Assimp::Importer importer;
+    return SecondsOf([&] {
+        if (!importer.ReadFile(stl, 0)) Fail("the importer cannot read " + stl);
+    });
+}
+
 double TimeImporterAlone(const std::string& stl) {
     Assimp::Importer importer;
     std::vector<bool> fileNormals;

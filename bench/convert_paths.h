@@ -16,3 +16,7 @@ double TimeConvert(const std::string& stl, const std::string& out);
 // settings that msh convert asks of it (smooth normals with the crease angle
 // among them), and nothing of msh's own.
 double TimeImporterAlone(const std::string& stl);
+
+// Seconds of the importer's plain reading of the STL, with no processing:
+// what an application that takes the file's own face normals would pay.
+double TimePlainImport(const std::string& stl);

@@ -119,6 +119,10 @@ int main(int argc, char** argv) {
         std::printf("%.9g\n", TimeImporterAlone(argv[3]));
         return 0;
     }
+    if (argc == 4 && std::strcmp(argv[1], "--measure") == 0 && std::strcmp(argv[2], "plain-import") == 0) {
+        std::printf("%.9g\n", TimePlainImport(argv[3]));
+        return 0;
+    }
     if (argc == 5 && std::strcmp(argv[1], "--measure") == 0) {
         std::printf("%.9g\n", MeasureHere(argv[2], argv[3], argv[4]));
         return 0;
@@ -167,12 +171,15 @@ int main(int argc, char** argv) {
     PrintGrowth("Load", loadSeconds);
     for (const auto& [triangles, name] : meshes) {
         const std::string stl = "sphere-" + std::to_string(triangles) + ".stl";
-        std::vector<double> convert, importer;
+        std::vector<double> convert, importer, plain;
         for (int run = 0; run < options.runs; ++run) {
+            plain.push_back(MeasureInNewProcess("plain-import", stl, ""));
             importer.push_back(MeasureInNewProcess("importer", stl, ""));
             convert.push_back(TimeConvert(stl, "converted.msh"));
         }
         PrintRow("msh convert STL / importer alone", triangles, SpreadOf(Ratios(convert, importer)), kConvertGoal);
+        // Against reading alone the smooth normals that STL lacks are counted too.
+        PrintRow("msh convert STL / plain import", triangles, SpreadOf(Ratios(convert, plain)), kConvertGoal);
     }
 
     const std::list<Triangle> cylinder = BuildCylinder();
