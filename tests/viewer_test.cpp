@@ -221,19 +221,7 @@ TEST_F(ViewerTest, WithoutTheRampTheModelIsDrawnInWhiteWithItsOutline) {
 
 TEST_F(ViewerTest, MeshFileThatCannotBeLoadedEndsSilentlyWithStatusOne) {
     UseShippedRamp();
-    Bytes shipped = ReadBytes(ShippedMeshPath());
-    Bytes wrongMagic = shipped;
-    wrongMagic[0] = 0x02;
-    const struct {
-        const char* name;
-        std::optional<Bytes> bytes;
-    } cases[] = {
-        {"missing", std::nullopt},
-        {"empty", Bytes{}},
-        {"wrong magic", wrongMagic},
-        {"cut short", Bytes(shipped.begin(), shipped.end() - 60)},
-    };
-    for (const auto& c : cases) {
+    for (const auto& c : UnloadableMeshFiles()) {
         SCOPED_TRACE(c.name);
         std::filesystem::remove(directory.File("cylinder.msh"));
         if (c.bytes) WriteBytes(directory.File("cylinder.msh"), *c.bytes);

@@ -24,3 +24,13 @@ bool WriteTrianglesFile(const std::string& path, const std::vector<Triangle>& tr
 
 std::string ShippedMeshPath() { return QUILLMERE_RUN_DIR "/cylinder.msh"; }
 std::string ShippedRampPath() { return QUILLMERE_RUN_DIR "/tex4.dib"; }
+
+std::vector<UnloadableMeshFile> UnloadableMeshFiles() {
+    const Bytes shipped = ReadBytes(ShippedMeshPath());
+    Bytes wrongMagic = shipped;
+    wrongMagic[0] = 0x02;
+    return {{"missing", std::nullopt},
+            {"empty", Bytes{}},
+            {"wrong magic", wrongMagic},
+            {"cut short", Bytes(shipped.begin(), shipped.end() - 60)}};
+}

@@ -1,8 +1,11 @@
 // Small meshes that the tests write to real files, and the shipped data files.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "byte_files.h"
 
 #include "triangle.h"
 
@@ -17,3 +20,11 @@ bool WriteTrianglesFile(const std::string& path, const std::vector<Triangle>& tr
 // The data files the build made for the viewer.
 std::string ShippedMeshPath();
 std::string ShippedRampPath();
+
+// The kinds of "cylinder.msh" that the viewer can't load: missing (no
+// bytes), empty, with a wrong magic, cut short; made from the shipped one.
+struct UnloadableMeshFile {
+    const char* name;
+    std::optional<Bytes> bytes;
+};
+std::vector<UnloadableMeshFile> UnloadableMeshFiles();
