@@ -67,6 +67,9 @@ LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM wParam, LPARA
         case WM_KEYDOWN:
             DispatchKey(int(wParam));
             return 0;
+        case WM_SYSKEYDOWN:  // a key with Alt held: modifiers are ignored
+            DispatchKey(int(wParam));
+            return DefWindowProcW(window, message, wParam, lParam);  // Alt+F4 still closes
         case WM_DESTROY:
             ReleaseGlContext();
             g_window = nullptr;
