@@ -9,7 +9,9 @@ rounds=${1:-20}
 build=$(realpath "${2:-$(dirname "$0")/../build}")
 cd "$(dirname "$0")/.."
 source tools/setup-common.sh
-(cd "$build" && ctest -N -L window | grep -q 'Total Tests: [1-9]') ||
+# The window tests, and quillmere.exe's under wine where ./test.sh set them up.
+labels='^(window|wine)$'
+(cd "$build" && ctest -N -L "$labels" | grep -q 'Total Tests: [1-9]') ||
     { echo "no window tests in $build: run ./test.sh first" >&2; exit 2; }
 rm -f "$build"/steadiness-round-*.log
 
@@ -23,7 +25,7 @@ done
 
 runs=0 failures=0
 for round in $(seq "$rounds"); do
-    log=$(cd "$build" && ctest -L window --output-on-failure --no-tests=error 2>&1) || true
+    log=$(cd "$build" && ctest -L "$labels" --output-on-failure --no-tests=error 2>&1) || true
     summary=$(grep -E '^[0-9]+% tests passed, [0-9]+ tests failed out of [0-9]+' <<<"$log") || {
         echo "$log"
         echo "round $round: no CTest summary" >&2

@@ -24,6 +24,7 @@ cmake --install "$googletest" >/dev/null
 # A fresh prefix takes a few seconds and 700 MB; the server stays up between
 # the runs, which then start in a second or less.
 export WINEPREFIX=$PWD/build-windows-test/wine-prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+/usr/lib/wine/wineserver --kill 2>/dev/null || true  # an earlier stage's server, if it lingers
 rm -rf "$WINEPREFIX"
 mkdir -p "$WINEPREFIX"
 /usr/lib/wine/wineserver --persistent

@@ -27,10 +27,18 @@ constexpr const char* kWineRunSeconds = "60";
 constexpr double kWindowSeconds = 30;
 const Pixel kWhite{255, 255, 255};
 
-// Two squares whose picture changes at every step of either turn.
-std::vector<Triangle> Squares() {
-    std::vector<Triangle> triangles = FacingSquare(-1.5f, 0.5f, 0.8f, 1.0f);
-    for (const Triangle& t : FacingSquare(1.2f, -0.6f, 0.8f, 0.5f)) triangles.push_back(t);
+enum class Model { kCylinder, kSquares, kOverlapping };
+
+// Two squares whose picture changes at every step of either turn; or two
+// that overlap, the nearer first in the file, which only a depth buffer
+// shows the right way round.
+std::vector<Triangle> Squares(Model model) {
+    const bool overlapping = model == Model::kOverlapping;
+    std::vector<Triangle> triangles =
+        overlapping ? FacingSquare(-0.3f, 0.0f, 0.8f, 1.0f, 0.5f) : FacingSquare(-1.5f, 0.5f, 0.8f, 1.0f);
+    for (const Triangle& t :
+         overlapping ? FacingSquare(0.3f, 0.0f, 0.8f, 0.5f, -0.5f) : FacingSquare(1.2f, -0.6f, 0.8f, 0.5f))
+        triangles.push_back(t);
     return triangles;
 }
 
@@ -60,8 +68,8 @@ protected:
         std::filesystem::copy_file(ShippedMeshPath(), directory.File("cylinder.msh"));
         std::filesystem::copy_file(ShippedRampPath(), directory.File("tex4.dib"));
     }
-    void UseSquares() {
-        ASSERT_TRUE(WriteTrianglesFile(directory.File("cylinder.msh"), Squares()));
+    void UseSquares(Model model) {
+        ASSERT_TRUE(WriteTrianglesFile(directory.File("cylinder.msh"), Squares(model)));
         std::filesystem::copy_file(ShippedRampPath(), directory.File("tex4.dib"));
     }
 
@@ -85,8 +93,8 @@ protected:
         ASSERT_TRUE(IsViewerBackground(first.At(0, 0))) << Describe(first.At(0, 0));
     }
     // On the Linux viewer: the picture after the keys, each waited for
-    // since each changes the picture.
-    Screenshot LinuxPictureAfter(const std::vector<std::string>& keys) {
+    // since each changes the picture, then after the resize (if any).
+    Screenshot LinuxPictureAfter(const std::vector<std::string>& keys, int width, int height) {
         Start(false);
         if (HasFatalFailure()) return Screenshot{};
         Screenshot shown = first;
@@ -95,6 +103,13 @@ protected:
             const Screenshot previous = shown;
             shown = Shot([&](const Screenshot& s) { return s != previous; });
             EXPECT_NE(shown, previous) << key << " changes the picture";
+        }
+        if (width > 0) {
+            ResizeWindow(window, width, height);
+            // A frame of the new size drawn in its new viewport: the model's
+            // middle is no longer where the old one was.
+            shown = Shot([&](const Screenshot& s) { return s.width == width && s.height == height && s != shown; });
+            EXPECT_EQ(shown.width, width);
         }
         EndWithEscape();
         return shown;
@@ -117,25 +132,29 @@ protected:
 TEST_F(WindowsViewerTest, ShowsWhatTheLinuxViewerShowsAfterTheSameKeys) {
     const struct {
         const char* name;
-        bool squares;  // else the shipped cylinder
+        Model model;
         std::vector<std::string> keys;
+        int width = 0, height = 0;  // a resize after the keys, if any
     } cases[] = {
-        {"the shipped files' first frame", false, {}},
-        {"the cylinder after nine Downs", false, std::vector<std::string>(9, "Down")},
-        {"squares after Right", true, {"Right"}},
-        {"squares after three Downs", true, {"Down", "Down", "Down"}},
-        {"squares after Left and two Ups", true, {"Left", "Up", "Up"}},
+        {"the shipped files' first frame", Model::kCylinder, {}},
+        {"the cylinder after nine Downs", Model::kCylinder, std::vector<std::string>(9, "Down")},
+        {"squares after Right", Model::kSquares, {"Right"}},
+        {"squares after three Downs", Model::kSquares, {"Down", "Down", "Down"}},
+        {"squares after Left and two Ups", Model::kSquares, {"Left", "Up", "Up"}},
+        {"squares after Alt+Down", Model::kSquares, {"alt+Down"}},
+        {"overlapping squares, the nearer first", Model::kOverlapping, {}},
+        {"squares after Right and a resize to 500 by 300", Model::kSquares, {"Right"}, 500, 300},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         std::filesystem::remove(directory.File("cylinder.msh"));
         std::filesystem::remove(directory.File("tex4.dib"));
-        if (c.squares) {
-            ASSERT_NO_FATAL_FAILURE(UseSquares());
-        } else {
+        if (c.model == Model::kCylinder) {
             UseShippedFiles();
+        } else {
+            ASSERT_NO_FATAL_FAILURE(UseSquares(c.model));
         }
-        const Screenshot expected = LinuxPictureAfter(c.keys);
+        const Screenshot expected = LinuxPictureAfter(c.keys, c.width, c.height);
         ASSERT_FALSE(HasFatalFailure());
 
         ASSERT_NO_FATAL_FAILURE(Start(true));
@@ -144,6 +163,8 @@ TEST_F(WindowsViewerTest, ShowsWhatTheLinuxViewerShowsAfterTheSameKeys) {
         if (!keys.empty()) {
             ASSERT_TRUE(SendKeys(window, keys));
         }
+        // The last picture is the same whichever the window takes first.
+        if (c.width > 0) ResizeWindow(window, c.width, c.height);
         const Screenshot shown =
             Shot([&](const Screenshot& s) { return SamePicture(s, expected, kPictureTolerance, nullptr); });
         std::string difference;
