@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "globals.h"
+#include "mesh.h"
 #include "opengl.h"
 #include "scene.h"
 #include "shade_ramp.h"
@@ -30,7 +31,14 @@ void SendBare() {
     glEnd();
 }
 
-// DisplayFrame with Mesh::DrawWithOutline's state, but no shading.
+// Mesh's own two passes, each sending the bare vertices instead of shading.
+class BareMesh : public Mesh {
+public:
+    void DrawShaded() override { SendBare(); }
+};
+BareMesh g_bareMesh;
+
+// DisplayFrame without the shading: the same matrices, texture and passes.
 void DisplayBareFrame() {
     glLoadIdentity();
     glClearColor(0.8f, 0.3f, 0.8f, 0.0f);
@@ -39,24 +47,7 @@ void DisplayBareFrame() {
     glRotatef(g_rotationY, 0.0f, 1.0f, 0.0f);
     glRotatef(g_rotationX, 1.0f, 0.0f, 0.0f);
     glBindTexture(GL_TEXTURE_1D, g_rampTexture);
-    glPushAttrib(GL_ENABLE_BIT | GL_POLYGON_BIT);
-    glEnable(GL_CULL_FACE);
-    glFrontFace(GL_CCW);
-    glCullFace(GL_FRONT);
-    glDisable(GL_LIGHTING);
-    glDisable(GL_TEXTURE_1D);
-    glDisable(GL_TEXTURE_2D);
-    glColor3f(0.0f, 0.0f, 0.0f);
-    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
-    glPushMatrix();
-    glScalef(1.03f, 1.03f, 1.03f);
-    SendBare();
-    glCullFace(GL_BACK);
-    glEnable(GL_TEXTURE_1D);
-    glPopMatrix();
-    glColor3f(1.0f, 1.0f, 1.0f);
-    SendBare();
-    glPopAttrib();
+    g_bareMesh.DrawWithOutline();
     glFlush();
     PresentFrame();
 }
