@@ -23,13 +23,13 @@ cmake --install "$googletest" >/dev/null
 
 # A fresh prefix takes a few seconds and 700 MB; the server stays up between
 # the runs, which then start in a second or less.
-export WINEPREFIX=$PWD/build-windows-test/wine-prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+export WINEPREFIX=$PWD/build-windows-test/wine-prefix
 /usr/lib/wine/wineserver --kill 2>/dev/null || true  # an earlier stage's server, if it lingers
 rm -rf "$WINEPREFIX"
 mkdir -p "$WINEPREFIX"
 /usr/lib/wine/wineserver --persistent
 trap '/usr/lib/wine/wineserver --kill' EXIT
-timeout 120 /usr/lib/wine/wine64 wineboot --init
+tests/run-under-wine.sh "$WINEPREFIX" 120 wineboot --init
 
 # The build runs msh.exe for the data files, so it comes after the prefix.
 quillmere_build build-windows-test -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DQUILLMERE_TESTS=ON \
