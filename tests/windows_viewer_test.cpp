@@ -74,7 +74,7 @@ protected:
     }
 
     // Starts the viewer (Linux's or, under wine, Windows') in the folder.
-    void StartViewer(bool windows) {
+    void LaunchViewer(bool windows) {
         if (windows) {
             viewer = std::make_unique<WindowProgram>(
                 RUN_UNDER_WINE, directory.path(),
@@ -82,6 +82,10 @@ protected:
         } else {
             viewer = std::make_unique<WindowProgram>(VIEWER_PATH, directory.path());
         }
+    }
+    // Starts the viewer and finds its window.
+    void StartViewer(bool windows) {
+        LaunchViewer(windows);
         window = viewer->FindWindow("Quillmere", kWindowSeconds);
         ASSERT_NE(window, 0u) << "no window; " << viewer->Errors();
     }
@@ -197,9 +201,7 @@ TEST_F(WindowsViewerTest, MeshFileThatCannotBeLoadedEndsSilentlyWithStatusOne) {
         SCOPED_TRACE(c.name);
         std::filesystem::remove(directory.File("cylinder.msh"));
         if (c.bytes) WriteBytes(directory.File("cylinder.msh"), *c.bytes);
-        viewer = std::make_unique<WindowProgram>(
-            RUN_UNDER_WINE, directory.path(),
-            std::vector<std::string>{WINE_PREFIX, kWineRunSeconds, WINDOWS_VIEWER_PATH});
+        LaunchViewer(true);
         EXPECT_EQ(viewer->WaitForExit(kWindowSeconds), 1);
         EXPECT_EQ(viewer->Output(), "");
         EXPECT_EQ(viewer->Errors(), "");
