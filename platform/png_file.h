@@ -7,7 +7,8 @@
 
 // Writes width x height pixels of 8-bit RGB, stored bottom row first with no
 // padding (as glReadPixels gives them), to path as an 8-bit RGB PNG, rows top
-// to bottom. It goes through a temporary file beside path, renamed over it
-// once complete. False with *error set when it fails; then path is as before.
+// to bottom, as ReplacingFile writes: a link is followed, and the file is
+// replaced only once complete. False with *error set when it fails; then
+// path is as before.
 bool WritePngFile(const std::string& path, int width, int height, const std::vector<std::uint8_t>& bottomUpRgb,
                   std::string* error);
