@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
-#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -18,12 +17,14 @@
 #include <vector>
 
 #include "model_fit.h"
+#include "passed_signals.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
 constexpr std::size_t kTrianglesPerRead = 546;  // 64 KiB
+constexpr const char* kInterrupted = "the import was interrupted";
 
 // What the child sends ahead of its error text and its records.
 struct Header {
@@ -86,10 +87,7 @@ IsolatedImport ImportHere(const std::string& path, bool fit, bool showProgress, 
 }
 
 [[noreturn]] void RunChild(int out, const std::string& path, bool fit, bool showProgress, const ImportLimits& limits) {
-    // Ctrl+C ends the import at once, whatever msh's own handlers do, and
-    // an msh that dies takes the import with it.
-    for (int signal : {SIGINT, SIGTERM, SIGHUP}) std::signal(signal, SIG_DFL);
-    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    prctl(PR_SET_PDEATHSIG, SIGKILL);  // an msh that dies takes the import with it
 #ifndef __SANITIZE_ADDRESS__  // AddressSanitizer reserves more address space than any limit
     const rlim_t bytes = rlim_t(limits.memoryMiB) << 20;
     const rlimit memory{bytes, bytes};
@@ -120,7 +118,7 @@ std::string WhyTheChildFailed(int status, bool timedOut, const ImportLimits& lim
         std::snprintf(seconds, sizeof seconds, "%g", limits.seconds);
         return std::string("the importer took longer than its limit of ") + seconds + " s";
     }
-    if (WIFSIGNALED(status) && WTERMSIG(status) == SIGINT) return "the import was interrupted";
+    if (WIFSIGNALED(status) && IsPassedSignal(WTERMSIG(status))) return kInterrupted;
     if (WIFSIGNALED(status)) {
         return "the importer crashed (signal " + std::to_string(WTERMSIG(status)) + ", with a memory limit of " +
                std::to_string(limits.memoryMiB) + " MiB)";
@@ -137,9 +135,9 @@ IsolatedImport ImportInChild(const std::string& path, bool fit, bool showProgres
         result.error = std::string("cannot start the importer: ") + std::strerror(errno);
         return result;
     }
-    const pid_t child = fork();
+    const pid_t child = ForkPassingSignals();
     if (child < 0) {
-        result.error = std::string("cannot start the importer: ") + std::strerror(errno);
+        result.error = Interruption() ? kInterrupted : std::string("cannot start the importer: ") + std::strerror(errno);
         close(channel[0]);
         close(channel[1]);
         return result;
@@ -155,8 +153,9 @@ IsolatedImport ImportInChild(const std::string& path, bool fit, bool showProgres
     Header header{};
     bool received = ReadAll(channel[0], &header, sizeof header, deadline, timedOut);
     if (received && header.errorLength > 0) {
-        result.error.resize(std::min<std::uint64_t>(header.errorLength, 4096));
-        received = ReadAll(channel[0], result.error.data(), result.error.size(), deadline, timedOut);
+        std::string error(std::min<std::uint64_t>(header.errorLength, 4096), '\0');
+        received = ReadAll(channel[0], error.data(), error.size(), deadline, timedOut);
+        if (received) result.error = error;
     }
     if (received && result.error.empty()) {
         result.trianglesWithFileNormals = header.withFileNormals;
@@ -179,9 +178,7 @@ IsolatedImport ImportInChild(const std::string& path, bool fit, bool showProgres
     }
     if (!received) kill(child, SIGKILL);  // it may be stuck, or still writing to no one
     close(channel[0]);
-    int status = 0;
-    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
+    const int status = WaitForChild(child);
     if (!received && result.error.empty()) result.error = WhyTheChildFailed(status, timedOut, limits);
     if (!result.error.empty()) result.triangles.clear();
     return result;

@@ -1,6 +1,5 @@
 #include "model_conversion.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -11,6 +10,7 @@
 #include "little_endian.h"
 #include "mesh_file.h"
 #include "progress_bar.h"
+#include "regular_file.h"
 
 namespace {
 
@@ -20,18 +20,10 @@ bool Fail(const std::string& file, const std::string& cause) {
 }
 
 // Opens in to look at its first bytes: false, with the cause, when it can't.
-// Only a regular file: a pipe or a device could keep msh waiting before the
-// importer and its time limit have started.
+// Only a regular file, checked before the importer and its time limit start.
 bool StartsWithMeshMagic(const std::string& in, bool& isMeshFile, std::string& cause) {
-    struct stat info;
-    if (stat(in.c_str(), &info) != 0) {
-        cause = std::string("cannot open it: ") + std::strerror(errno);
-        return false;
-    }
-    if (!S_ISREG(info.st_mode)) {
-        cause = "is not a regular file";
-        return false;
-    }
+    cause = WhyNotARegularFile(in);
+    if (!cause.empty()) return false;
     std::FILE* file = std::fopen(in.c_str(), "rb");
     if (!file) {
         cause = std::string("cannot open it: ") + std::strerror(errno);

@@ -57,6 +57,7 @@ public:
     // A failed wait counts as a test failure and as not running.
     bool Running();
     void Signal(int signal);     // sends the program a signal, as kill does
+    pid_t ProcessId() const { return pid_; }
     std::string Output() const;  // standard output so far
     std::string Errors() const;  // standard error so far
 

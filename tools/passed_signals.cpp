@@ -1,0 +1,78 @@
+#include "passed_signals.h"
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+
+namespace {
+
+constexpr int kPassedSignals[] = {SIGINT, SIGTERM, SIGHUP};
+volatile sig_atomic_t g_child = 0;
+volatile sig_atomic_t g_interruption = 0;
+
+void PassOn(int signal) {
+    const int callersErrno = errno;
+    if (!g_interruption) g_interruption = signal;
+    if (g_child > 0) kill(pid_t(g_child), signal);
+    errno = callersErrno;
+}
+
+sigset_t PassedSignalSet() {
+    sigset_t set;
+    sigemptyset(&set);
+    for (int signal : kPassedSignals) sigaddset(&set, signal);
+    return set;
+}
+
+}  // namespace
+
+void PassSignalsToChildren() {
+    struct sigaction passOn {};
+    passOn.sa_handler = PassOn;
+    passOn.sa_flags = SA_RESTART;
+    sigemptyset(&passOn.sa_mask);
+    for (int signal : kPassedSignals) sigaction(signal, &passOn, nullptr);
+}
+
+int Interruption() { return g_interruption; }
+
+bool IsPassedSignal(int signal) {
+    for (int passed : kPassedSignals)
+        if (signal == passed) return true;
+    return false;
+}
+
+pid_t ForkPassingSignals() {
+    const sigset_t passed = PassedSignalSet();
+    sigset_t before;
+    sigprocmask(SIG_BLOCK, &passed, &before);
+    if (g_interruption) {
+        sigprocmask(SIG_SETMASK, &before, nullptr);
+        errno = EINTR;
+        return -1;
+    }
+    const pid_t child = fork();
+    if (child == 0) {
+        for (int signal : kPassedSignals) std::signal(signal, SIG_DFL);
+    } else if (child > 0) {
+        g_child = child;
+    }
+    sigprocmask(SIG_SETMASK, &before, nullptr);
+    return child;
+}
+
+int WaitForChild(pid_t child) {
+    siginfo_t ended{};
+    while (waitid(P_PID, pid_t(child), &ended, WEXITED | WNOWAIT) < 0 && errno == EINTR) {
+    }
+    // No longer a target while its number is still its own: once reaped, the
+    // number may go to another process.
+    g_child = 0;
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    return status;
+}
