@@ -11,6 +11,7 @@
 
 #include "byte_files.h"
 #include "commands.h"
+#include "isolated_import.h"
 #include "mesh_file.h"
 #include "model_files.h"
 #include "temporary_directory.h"
@@ -277,12 +278,28 @@ TEST_F(ModelConvertTest, AnImportBeyondItsMemoryLimitIsStoppedAndNamed) {
 }
 #endif
 
+// The numbers in the help are the ones msh applies.
+template <typename T>
+std::string Number(T value) {
+    std::ostringstream text;
+    text << value;
+    return text.str();
+}
+
 TEST(MshHelp, ListsEveryCommandWithItsOptionsAndLimits) {
     const CommandResult help = RunMsh("--help");
     EXPECT_EQ(help.status, 0);
-    for (const char* part : {"cylinder", "ramp", "info", "convert IN OUT.msh", "--no-fit", "--time-limit",
-                             "--memory-limit", "view IN", "--ramp FILE.dib", "300", "8192", "crease angle",
-                             "render IN OUT.png", "--size WxH", "--yaw DEG", "--pitch DEG", "needs no display\n"})
+    const ImportLimits defaults;
+    const std::string limits = "(default\n" + Number(defaults.seconds) + ", at most " + Number(kMaxImportSeconds) +
+                               ") and given --memory-limit MiB of address space (default " +
+                               Number(defaults.memoryMiB) + ", from " + Number(kMinImportMemoryMiB) +
+                               " to\n" + Number(kMaxImportMemoryMiB) + ").";
+    const std::string crease = "crease angle of " + Number(kCreaseAngleDegrees) + " degrees";
+    for (const std::string& part :
+         {std::string("cylinder"), std::string("ramp"), std::string("info"), std::string("convert IN OUT.msh"),
+          std::string("--no-fit"), std::string("--time-limit"), std::string("--memory-limit"), std::string("view IN"),
+          std::string("--ramp FILE.dib"), limits, crease, std::string("render IN OUT.png"), std::string("--size WxH"),
+          std::string("--yaw DEG"), std::string("--pitch DEG"), std::string("needs no display\n")})
         EXPECT_NE(help.output.find(part), std::string::npos) << part;
     for (const char* wrong : {"", "convert only-in.obj", "convert a b --fit", "view a --time-limit -1", "frobnicate x"}) {
         SCOPED_TRACE(wrong);

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "converted_model_run.h"
+#include "isolated_import.h"
 #include "model_conversion.h"
 #include "msh.h"
 #include "program_paths.h"
@@ -38,15 +39,16 @@ bool ParseOptions(const std::vector<std::string>& options, ConvertOptions& conve
             run.renderOptions.insert(run.renderOptions.end(), {option, options[++i]});
         } else if (option == "--time-limit" && hasValue) {
             const double seconds = std::strtod(options[++i].c_str(), &end);
-            if (*end || !(seconds > 0 && seconds <= 86400)) {
-                std::fprintf(stderr, "msh: --time-limit takes seconds from above 0 to 86400\n");
+            if (*end || !(seconds > 0 && seconds <= kMaxImportSeconds)) {
+                std::fprintf(stderr, "msh: --time-limit takes seconds from above 0 to %g\n", kMaxImportSeconds);
                 return false;
             }
             convert.limits.seconds = seconds;
         } else if (option == "--memory-limit" && hasValue) {
             const long long mib = std::strtoll(options[++i].c_str(), &end, 10);
-            if (*end || mib < 64 || mib > 1048576) {
-                std::fprintf(stderr, "msh: --memory-limit takes MiB from 64 to 1048576\n");
+            if (*end || mib < (long long)kMinImportMemoryMiB || mib > (long long)kMaxImportMemoryMiB) {
+                std::fprintf(stderr, "msh: --memory-limit takes MiB from %zu to %zu\n", kMinImportMemoryMiB,
+                             kMaxImportMemoryMiB);
                 return false;
             }
             convert.limits.memoryMiB = std::size_t(mib);

@@ -11,6 +11,7 @@
 #include "bitmap_writer.h"
 #include "cylinder_model.h"
 #include "file_names.h"
+#include "isolated_import.h"
 #include "mesh_file.h"
 #include "mesh_info.h"
 #include "model_commands.h"
@@ -18,7 +19,8 @@
 
 namespace {
 
-constexpr const char* kUsage =
+// printf format: the crease angle, then the import limits.
+constexpr const char* kUsageFormat =
     "usage: msh COMMAND ARGUMENTS\n"
     "  msh cylinder OUT.msh   write the shipped cylinder\n"
     "  msh ramp OUT.dib       write the shipped shading ramp\n"
@@ -27,7 +29,7 @@ constexpr const char* kUsage =
     "                         convert a model (OBJ, STL, PLY, glTF/GLB, FBX, 3DS, Collada, ... or a mesh\n"
     "                         file, which is copied as it is) into a mesh file for the viewer: all its\n"
     "                         meshes, triangulated; points and lines dropped; normals kept, or made\n"
-    "                         smooth up to a crease angle of 50 degrees; fitted to the view unless\n"
+    "                         smooth up to a crease angle of %g degrees; fitted to the view unless\n"
     "                         --no-fit. A failed conversion leaves OUT as it was.\n"
     "  msh view IN [--ramp FILE.dib] [--no-fit] [--time-limit SECONDS] [--memory-limit MIB]\n"
     "                         convert IN into a private temporary folder with the shipped ramp (or\n"
@@ -42,8 +44,15 @@ constexpr const char* kUsage =
     "                         takes), as an 8-bit RGB PNG; needs no display\n"
     "  msh --help             this text\n"
     "limits: the importer runs in a process of its own, stopped after --time-limit seconds (default\n"
-    "300, at most 86400) and given --memory-limit MiB of address space (default 8192, from 64 to\n"
-    "1048576).\n";
+    "%g, at most %g) and given --memory-limit MiB of address space (default %zu, from %zu to\n"
+    "%zu).\n";
+
+void PrintUsage(std::FILE* stream) {
+    const ImportLimits defaults;
+    std::fprintf(stream, kUsageFormat, double(kCreaseAngleDegrees), defaults.seconds, kMaxImportSeconds,
+                 defaults.memoryMiB, kMinImportMemoryMiB, kMaxImportMemoryMiB);
+}
+
 int WriteCylinder(const char* fileName) {
     std::int32_t count = 0;
     if (!WriteMeshFile(fileName, BuildCylinder(), count)) {
@@ -99,14 +108,14 @@ int Describe(const char* fileName) {
 }  // namespace
 
 int Usage() {
-    std::fputs(kUsage, stderr);
+    PrintUsage(stderr);
     return 2;
 }
 
 int RunMsh(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
     if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
-        std::fputs(kUsage, stdout);
+        PrintUsage(stdout);
         return 0;
     }
     if (args.empty()) return Usage();
