@@ -4,11 +4,6 @@
 #include "mesh.h"
 #include "opengl.h"
 
-namespace {
-// The outline shell is the mesh enlarged about its origin by this factor.
-constexpr float kOutlineScale = 1.03f;
-}  // namespace
-
 void Mesh::DrawShaded() {
     const NormalShader shader(g_normalRotation, lightDirection);
     glBegin(GL_TRIANGLES);

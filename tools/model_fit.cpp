@@ -3,9 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace {
-constexpr double kOutlineScale = 1.03;
-}  // namespace
+#include "mesh.h"
 
 bool PositionsAreFinite(const std::list<Triangle>& triangles) {
     for (const Triangle& triangle : triangles)
