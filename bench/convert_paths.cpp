@@ -3,20 +3,11 @@
 #include <assimp/Importer.hpp>
 
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 
+#include "failure.h"
 #include "model_import.h"
+#include "program_run.h"
 #include "spread.h"
-
-namespace {
-
-[[noreturn]] void Fail(const std::string& what) {
-    std::fprintf(stderr, "benchmark: %s\n", what.c_str());
-    std::exit(1);
-}
-
-}  // namespace
 
 void WriteBinaryStl(const std::string& path, const std::list<Triangle>& triangles) {
     std::FILE* file = std::fopen(path.c_str(), "wb");
@@ -37,9 +28,8 @@ void WriteBinaryStl(const std::string& path, const std::list<Triangle>& triangle
 }
 
 double TimeConvert(const std::string& stl, const std::string& out) {
-    const std::string command = std::string(MSH_PATH) + " convert " + stl + " " + out + " >/dev/null";
     return SecondsOf([&] {
-        if (std::system(command.c_str()) != 0) Fail("'" + command + "' failed");
+        if (!RunProgram({MSH_PATH, "convert", stl, out}, "")) Fail("msh convert " + stl + " failed");
     });
 }
 

@@ -8,16 +8,15 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <vector>
 
+#include "failure.h"
 #include "mesh.h"
+#include "program_run.h"
 #include "spread.h"
 
 namespace {
 
-[[noreturn]] void Fail(const std::string& what) {
-    std::fprintf(stderr, "benchmark: %s\n", what.c_str());
-    std::exit(1);
-}
 
 std::size_t FileSize(const std::string& path) {
     std::FILE* file = std::fopen(path.c_str(), "rb");
@@ -82,13 +81,13 @@ double MeasureHere(const std::string& kind, const std::string& mesh, const std::
 }
 
 double MeasureInNewProcess(const std::string& kind, const std::string& mesh, const std::string& saved) {
-    // The benchmark's own path and the scratch folder's names hold no
-    // characters that the shell treats.
     static const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
-    const std::string command = self + " --measure " + kind + " " + mesh + (saved.empty() ? "" : " " + saved);
-    std::FILE* pipe = popen(command.c_str(), "r");
-    double value = 0;
-    const bool read = pipe && std::fscanf(pipe, "%lf", &value) == 1;
-    if (!pipe || pclose(pipe) != 0 || !read) Fail("the measurement '" + command + "' failed");
+    std::vector<std::string> args{self, "--measure", kind, mesh};
+    if (!saved.empty()) args.push_back(saved);
+    std::string output;
+    char* end = nullptr;
+    const bool ran = RunProgram(args, "", &output);
+    const double value = std::strtod(output.c_str(), &end);
+    if (!ran || end == output.c_str()) Fail("the measurement " + kind + " of " + mesh + " failed");
     return value;
 }

@@ -1,9 +1,8 @@
 #include "frame_paths.h"
 
-#include <cstdio>
-#include <cstdlib>
 #include <vector>
 
+#include "failure.h"
 #include "globals.h"
 #include "mesh.h"
 #include "opengl.h"
@@ -66,8 +65,7 @@ void OpenFrameWindow() {
 
 void PrepareFrames(const std::string& meshPath) {
     if (!g_mesh.Load(meshPath.c_str())) {
-        std::fprintf(stderr, "benchmark: cannot load %s\n", meshPath.c_str());
-        std::exit(1);
+        Fail("cannot load " + meshPath);
     }
     g_flatVertices.clear();
     for (const Triangle& triangle : g_mesh.triangles) {

@@ -20,6 +20,7 @@
 #include "bitmap_writer.h"
 #include "convert_paths.h"
 #include "cylinder_model.h"
+#include "failure.h"
 #include "file_paths.h"
 #include "frame_paths.h"
 #include "mesh_file.h"
@@ -133,20 +134,14 @@ int main(int argc, char** argv) {
         std::perror("quillmere_bench: chdir");
         return 1;
     }
-    if (!WriteBitmap24("tex4.dib", kShippedRampWidth, 1, ShippedRampRow())) {
-        std::fputs("quillmere_bench: cannot write the ramp\n", stderr);
-        return 1;
-    }
+    if (!WriteBitmap24("tex4.dib", kShippedRampWidth, 1, ShippedRampRow())) Fail("cannot write the ramp");
     std::map<int, std::string> meshes;  // by triangle count
     for (int size : options.sizes) {
         const std::list<Triangle> sphere = BuildSphere(size);
         const int triangles = int(sphere.size());
         const std::string name = "sphere-" + std::to_string(triangles) + ".msh";
         std::int32_t count = 0;
-        if (!WriteMeshFile(name.c_str(), sphere, count)) {
-            std::fprintf(stderr, "quillmere_bench: cannot write %s\n", name.c_str());
-            return 1;
-        }
+        if (!WriteMeshFile(name.c_str(), sphere, count)) Fail("cannot write " + name);
         meshes[triangles] = name;
         WriteBinaryStl("sphere-" + std::to_string(triangles) + ".stl", sphere);
     }
