@@ -20,7 +20,7 @@ namespace {
 
 // Its standard output and error together.
 CommandResult RunMsh(const std::string& arguments) {
-    return RunCommand(std::string(MSH_PATH) + " " + arguments + " 2>&1");
+    return RunCommand(ShellWord(MSH_PATH) + " " + arguments + " 2>&1");
 }
 
 struct Vec {

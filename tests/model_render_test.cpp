@@ -38,9 +38,10 @@ protected:
     // TMPDIR points msh's private folder into the test's own.
     Outcome Run(const std::string& program, const std::string& arguments, const std::string& folder = "") {
         const std::string errors = directory.File("errors.txt");
-        const std::string go = folder.empty() ? "" : "cd " + folder + " && ";
-        const CommandResult result = RunCommand(go + "env -u DISPLAY TMPDIR=" + temporary + " " + program + " " +
-                                                arguments + " >/dev/null 2>" + errors);
+        const std::string go = folder.empty() ? "" : "cd " + ShellWord(folder) + " && ";
+        const CommandResult result = RunCommand(go + "env -u DISPLAY TMPDIR=" + ShellWord(temporary) + " " +
+                                                ShellWord(program) + " " + arguments + " >/dev/null 2>" +
+                                                ShellWord(errors));
         const Bytes text = ReadBytes(errors);
         return Outcome{result.status, std::string(text.begin(), text.end())};
     }

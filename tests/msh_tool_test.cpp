@@ -20,7 +20,7 @@ namespace {
 
 // Its standard output and error together.
 CommandResult RunMsh(const std::string& arguments) {
-    return RunCommand(std::string(MSH_PATH) + " " + arguments + " 2>&1");
+    return RunCommand(ShellWord(MSH_PATH) + " " + arguments + " 2>&1");
 }
 
 struct Point {
@@ -159,7 +159,7 @@ TEST(MshTool, SaveSyncsTheDataBeforeTheRenameAndTheFolderAfterIt) {
         const std::string written = directory.File(c.written), trace = directory.File("trace.txt");
         // LeakSanitizer (in the sanitized build) cannot run under ptrace.
         const CommandResult traced = RunCommand("ASAN_OPTIONS=detect_leaks=0 strace -o " + trace +
-                                                " -e trace=openat,fsync,rename " + MSH_PATH + " cylinder " +
+                                                " -e trace=openat,fsync,rename " + ShellWord(MSH_PATH) + " cylinder " +
                                                 directory.File(c.saveTo) + " 2>&1");
         ASSERT_EQ(traced.status, 0) << traced.output;
         const Bytes traceBytes = ReadBytes(trace);

@@ -36,7 +36,7 @@ TEST(RenderMatchesViewer, SamePixelsAsTheViewerAfterTheKeysForTheSameAngles) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.angles);
         const std::string out = directory.File("out.png");
-        const CommandResult run = RunCommand("cd '" + directory.path() + "' && " RENDER_PATH " out.png " +
+        const CommandResult run = RunCommand("cd " + ShellWord(directory.path()) + " && " + ShellWord(RENDER_PATH) + " out.png " +
                                              c.angles + " 2>&1");
         ASSERT_EQ(run.status, 0) << run.output;
         PngFile png;

@@ -28,7 +28,8 @@ protected:
     // Runs the renderer in the folder with DISPLAY unset; its standard output
     // and error together.
     CommandResult Render(const std::string& arguments) const {
-        return RunCommand("cd '" + directory.path() + "' && env -u DISPLAY " RENDER_PATH " " + arguments + " 2>&1");
+        return RunCommand("cd " + ShellWord(directory.path()) + " && env -u DISPLAY " + ShellWord(RENDER_PATH) + " " +
+                          arguments + " 2>&1");
     }
     // The 8-bit RGB picture in the folder's out.png; a test failure otherwise.
     Screenshot ReadOutput() const {

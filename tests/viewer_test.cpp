@@ -241,8 +241,8 @@ TEST_F(ViewerTest, InstalledViewerStartsBesideItsInstalledDataFiles) {
     const std::string manifest = std::string(BUILD_DIR) + "/install_manifest.txt";
     const bool hadManifest = std::filesystem::exists(manifest);
     if (hadManifest) std::filesystem::copy_file(manifest, directory.File("manifest"));
-    const CommandResult installed = RunCommand(std::string(CMAKE_COMMAND) + " --install " + BUILD_DIR +
-                                               " --prefix " + prefix + " 2>&1");
+    const CommandResult installed = RunCommand(ShellWord(CMAKE_COMMAND) + " --install " + ShellWord(BUILD_DIR) +
+                                               " --prefix " + ShellWord(prefix) + " 2>&1");
     if (hadManifest) {
         std::filesystem::copy_file(directory.File("manifest"), manifest,
                                    std::filesystem::copy_options::overwrite_existing);

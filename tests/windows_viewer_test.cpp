@@ -61,7 +61,7 @@ protected:
         // Killing the time limit would leave wine running: end every
         // program of the prefix instead.
         if (viewer && viewer->Running())
-            RunCommand("WINEPREFIX=" WINE_PREFIX " /usr/lib/wine/wineserver -k 2>/dev/null");
+            RunCommand("WINEPREFIX=" + ShellWord(WINE_PREFIX) + " /usr/lib/wine/wineserver -k 2>/dev/null");
     }
 
     void UseShippedFiles() {
