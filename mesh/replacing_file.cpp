@@ -6,6 +6,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "temporary_files.h"
+
 namespace {
 
 // As many links as the system itself follows before giving up (ELOOP).
@@ -68,8 +70,10 @@ ReplacingFile::ReplacingFile(const char* targetName) : targetName_(targetName) {
     for (int attempt = 0; attempt < 100 && !stream_; ++attempt) {
         std::string candidate = targetName_ + ".tmp-" + std::to_string(getpid()) + "-" +
                                 std::to_string(attempt);
+        if (!RegisterTemporary(candidate.c_str())) return;
         int fd = open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0) {
+            ForgetTemporary(candidate.c_str());
             if (errno == EEXIST) continue;
             return;
         }
@@ -78,6 +82,7 @@ ReplacingFile::ReplacingFile(const char* targetName) : targetName_(targetName) {
         if (!stream_) {
             close(fd);
             unlink(candidate.c_str());
+            ForgetTemporary(candidate.c_str());
             return;
         }
         temporaryName_ = candidate;
@@ -86,7 +91,9 @@ ReplacingFile::ReplacingFile(const char* targetName) : targetName_(targetName) {
 
 ReplacingFile::~ReplacingFile() {
     if (stream_) std::fclose(stream_);
-    if (!temporaryName_.empty()) unlink(temporaryName_.c_str());
+    if (temporaryName_.empty()) return;
+    unlink(temporaryName_.c_str());
+    ForgetTemporary(temporaryName_.c_str());
 }
 
 bool ReplacingFile::Commit() {
@@ -97,6 +104,7 @@ bool ReplacingFile::Commit() {
     stream_ = nullptr;
     if (!written || temporaryName_.empty()) return written;
     if (std::rename(temporaryName_.c_str(), targetName_.c_str()) != 0) return false;
+    ForgetTemporary(temporaryName_.c_str());
     temporaryName_.clear();
     return SyncFolder(FolderOf(targetName_));
 }

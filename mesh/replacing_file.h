@@ -11,9 +11,11 @@
 // syncs the folder so that the new name has reached it too. Anything else
 // that exists (a device, a pipe) is written directly. A ReplacingFile
 // destroyed without a successful Commit removes its temporary file and leaves
-// the target untouched. On Windows (replacing_file_win32.cpp) names are UTF-8,
-// every target gets a temporary file, links and devices are not told apart,
-// and the rename itself writes through to the disk instead of a folder sync.
+// the target untouched; on POSIX systems the temporary file is registered in
+// temporary_files.h, so a signal handled there removes it too. On Windows
+// (replacing_file_win32.cpp) names are UTF-8, every target gets a temporary
+// file, links and devices are not told apart, and the rename itself writes
+// through to the disk instead of a folder sync.
 class ReplacingFile {
 public:
     // Opens for binary writing; stream() is null when that failed.
