@@ -1,18 +1,28 @@
 // quillmere_render OUT.png [--size WxH] [--yaw DEG] [--pitch DEG]: the picture
 // that the viewer shows at those view angles and drawing-area size, drawn
 // without a window or display into a PNG file. Reads cylinder.msh and
-// tex4.dib from the folder it starts in, as the viewer does.
+// tex4.dib from the folder it starts in, as the viewer does, but a picture
+// is all it is for: anything that would spoil it ends the run with one line
+// "quillmere_render: FILE: what went wrong" and no OUT.
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 
+#include "bitmap_image.h"
+#include "file_names.h"
 #include "globals.h"
 #include "headless_output.h"
 #include "scene.h"
+#include "shade_ramp.h"
 #include "startup.h"
+#include "temporary_files.h"
 #include "toolkit.h"
 
 namespace {
@@ -25,10 +35,27 @@ struct RenderOptions {
     float yaw = 0.0f, pitch = 0.0f;
 };
 
+void Say(const std::string& message) {
+    std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, message.c_str());
+}
+
 // A command line that can't be used: one line, status 2.
 [[noreturn]] void Refuse(const std::string& message) {
-    std::fprintf(stderr, "Error: %s\n", message.c_str());
+    Say(message);
     std::exit(2);
+}
+
+// A file that spoils the picture: one line naming it, status 1.
+[[noreturn]] void Fail(const char* fileName, const std::string& what) {
+    Say(std::string(fileName) + ": " + what);
+    std::exit(1);
+}
+
+bool EndsInPng(const std::string& name) {
+    const std::string suffix = ".png";
+    return name.size() >= suffix.size() &&
+           std::equal(suffix.rbegin(), suffix.rend(), name.rbegin(),
+                      [](char wanted, char c) { return wanted == std::tolower(static_cast<unsigned char>(c)); });
 }
 
 // Degrees as strtof reads them, the whole text, finite as a float.
@@ -70,16 +97,45 @@ RenderOptions ParseOptions(int argc, char** argv) {
         }
     }
     if (!options.outPath) Refuse(std::string("no output file; usage: ") + kUsage);
+    if (!*options.outPath) Refuse(std::string("the output file's name is empty; usage: ") + kUsage);
+    if (!EndsInPng(options.outPath))
+        Refuse(std::string(options.outPath) + ": the output file's name must end in .png; usage: " + kUsage);
     return options;
+}
+
+// The viewer's reader says nothing of why a file does not open; opening it
+// first gets the system's reason.
+void CheckOpens(const char* fileName) {
+    std::FILE* file = OpenFile(fileName, "rb");
+    if (!file) Fail(fileName, std::string("cannot open it: ") + std::strerror(errno));
+    std::fclose(file);
+}
+
+void LoadMesh() {
+    CheckOpens(kMeshFileName);
+    if (!g_mesh.Load(kMeshFileName)) Fail(kMeshFileName, "is not a complete mesh file");
+}
+
+std::unique_ptr<ImageRecord> ReadRamp() {
+    CheckOpens(kRampFileName);
+    BitmapDecodeResult read = ReadBitmapFile(kRampFileName);
+    if (!read.image) Fail(kRampFileName, read.error == kBitmapNotOpened ? "cannot read it" : read.error);
+    return std::move(read.image);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    RemoveTemporariesOnSignals();  // a signal during the write leaves nothing beside OUT
     const RenderOptions options = ParseOptions(argc, argv);
     g_rotationY = options.yaw;
     g_rotationX = options.pitch;
-    StartViewer(options.width, options.height);
+    LoadMesh();
+    const std::unique_ptr<ImageRecord> ramp = ReadRamp();
+    OpenViewerWindow(options.width, options.height);
+    if (!OpenGlTakesRamp(*ramp))
+        Fail(kRampFileName, "OpenGL refuses it as a shading ramp (" + std::to_string(ramp->width) + " pixels wide)");
+    SetUpDrawing();
     WriteFramesTo(options.outPath);
     return RunEventLoop(DisplayFrame);
 }

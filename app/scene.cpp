@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr const char* kMeshFileName = "cylinder.msh";
 constexpr double kFrustumHalfSize = 1.0;
 constexpr double kNearPlane = 1.0;
 constexpr double kFarPlane = 100.0;
@@ -22,6 +21,10 @@ const Vector4 kLightTowardViewer{0.0f, 0.0f, 1.0f, 1.0f};  // eye space
 
 void SetUpScene() {
     if (!g_mesh.Load(kMeshFileName)) std::exit(1);
+    SetUpDrawing();
+}
+
+void SetUpDrawing() {
     glEnable(GL_DEPTH_TEST);
     glEnable(GL_TEXTURE_1D);
     LoadShadeRamp();

@@ -3,10 +3,15 @@
 
 #include <cstdint>
 
-// Loads "cylinder.msh" (ending the process with status 1 if it can't), turns
-// on depth testing and 1D texturing and makes the shading ramp. Needs the
-// window's GL context.
+// The mesh file the viewer draws, in the working directory.
+inline constexpr char kMeshFileName[] = "cylinder.msh";
+
+// Loads kMeshFileName into g_mesh (ending the process with status 1 if it
+// can't), then SetUpDrawing.
 void SetUpScene();
+// For the mesh in g_mesh: turns on depth testing and 1D texturing and makes
+// the shading ramp. Needs the window's GL context.
+void SetUpDrawing();
 // Viewport to the drawing area; a fixed frustum, so a non-square window
 // stretches the picture.
 void Reshape(std::int32_t width, std::int32_t height);

@@ -8,7 +8,7 @@ namespace {
 constexpr unsigned kDisplayMode = kDisplayDoubleBuffer | kDisplayDepth16;  // RGBA
 }  // namespace
 
-void StartViewer(int width, int height) {
+void OpenViewerWindow(int width, int height) {
     SetDisplayMode(kDisplayMode);
     SetWindowRect(0, 0, width, height);
     OpenWindow("Quillmere");
@@ -17,5 +17,9 @@ void StartViewer(int width, int height) {
     BindKey(kKeyRight, RotateRight);
     BindKey(kKeyUp, RotateUp);
     BindKey(kKeyDown, RotateDown);
+}
+
+void StartViewer(int width, int height) {
+    OpenViewerWindow(width, height);
     SetUpScene();
 }

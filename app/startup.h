@@ -3,6 +3,8 @@
 
 // Asks for a double-buffered RGBA visual with a 16-bit depth buffer, opens the
 // "Quillmere" window with a width x height drawing area at the screen's
-// origin, installs Reshape and the arrow keys, then sets up the scene (which
-// ends the process with status 1 when the mesh can't be loaded).
+// origin and installs Reshape and the arrow keys.
+void OpenViewerWindow(int width, int height);
+// OpenViewerWindow, then SetUpScene (which ends the process with status 1
+// when the mesh can't be loaded).
 void StartViewer(int width, int height);

@@ -7,6 +7,7 @@
 #include <EGL/eglext.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -27,8 +28,10 @@ EGLDisplay g_display = EGL_NO_DISPLAY;
 std::string g_pngPath;
 std::vector<std::uint8_t> g_frame;  // the last frame presented, RGB, bottom row first; empty before
 
+// In the shape of the program's own lines, which a program running it may
+// rewrite as its own.
 [[noreturn]] void Fail(const std::string& message) {
-    std::fprintf(stderr, "Error: headless toolkit: %s\n", message.c_str());
+    std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, message.c_str());
     std::exit(1);
 }
 
@@ -107,10 +110,9 @@ void MakeFramebuffer() {
 }
 
 void WriteLastFrame() {
-    if (g_frame.empty()) Fail("no frame was presented to write to " + g_pngPath);
+    if (g_frame.empty()) Fail(g_pngPath + ": no frame was presented to write to it");
     std::string error;
-    if (!WritePngFile(g_pngPath, g_width, g_height, g_frame, &error))
-        Fail("cannot write " + g_pngPath + ": " + error);
+    if (!WritePngFile(g_pngPath, g_width, g_height, g_frame, &error)) Fail(g_pngPath + ": cannot write it: " + error);
 }
 
 }  // namespace

@@ -7,20 +7,12 @@
 GLuint g_rampTexture = 0;
 std::unique_ptr<ImageRecord> g_rampImage;
 
-namespace {
-
-constexpr const char* kRampFileName = "tex4.dib";
-
-// Asks OpenGL, through the proxy texture, whether it takes the image as the
-// ramp; its answer is the only rule.
 bool OpenGlTakesRamp(const ImageRecord& image) {
     glTexImage1D(GL_PROXY_TEXTURE_1D, 0, GL_RGB8, image.width, 0, GL_BGR_EXT, GL_UNSIGNED_BYTE, nullptr);
     GLint width = 0;
     glGetTexLevelParameteriv(GL_PROXY_TEXTURE_1D, 0, GL_TEXTURE_WIDTH, &width);
     return width != 0;
 }
-
-}  // namespace
 
 void LoadShadeRamp() {
     g_rampImage = LoadBitmapImage(kRampFileName);

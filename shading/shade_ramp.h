@@ -6,14 +6,21 @@
 #include "image_record.h"
 #include "opengl.h"
 
+// The ramp's file, in the working directory.
+inline constexpr char kRampFileName[] = "tex4.dib";
+
 extern GLuint g_rampTexture;
-// The image the ramp was made from; null when "tex4.dib" could not be read
+// The image the ramp was made from; null when kRampFileName could not be read
 // or OpenGL would not take it as a texture (after one "Error: ..." line on
 // standard error), in which case the ramp texture has no image and the model
 // is drawn in the current colour.
 extern std::unique_ptr<ImageRecord> g_rampImage;
 
-// Makes g_rampTexture from "tex4.dib" in the working directory and leaves it
-// bound. Needs a current GL context. Only the first stored row is used, with
-// red and blue exchanged (the pixels are RGB, the upload reads them as BGR).
+// Asks OpenGL, through the proxy texture, whether it takes the image as the
+// ramp; its answer is the only rule. Needs a current GL context.
+bool OpenGlTakesRamp(const ImageRecord& image);
+
+// Makes g_rampTexture from kRampFileName and leaves it bound. Needs a current
+// GL context. Only the first stored row is used, with red and blue exchanged
+// (the pixels are RGB, the upload reads them as BGR).
 void LoadShadeRamp();

@@ -3,10 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <png.h>
+#include <signal.h>
+#include <sys/wait.h>
 
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <memory>
+#include <optional>
 #include <set>
 
+#include "bitmap_builder.h"
 #include "fixtures.h"
 #include "png_reader.h"
 #include "viewer_background.h"
@@ -19,22 +27,59 @@ namespace fs = std::filesystem;
 const Pixel kBlack{0, 0, 0};
 const Pixel kWhite{255, 255, 255};
 
+// A square picture large enough that writing its PNG file takes a good part
+// of a second, a long time to see its temporary file in.
+constexpr int kLargeSide = 8000;
+
+// Wider than any OpenGL takes a 1D texture, well within what the reader
+// decodes.
+Bytes TooWideRamp() {
+    BitmapRecipe recipe;
+    recipe.width = 100000;
+    recipe.height = 1;
+    recipe.data = Rows({Bytes(std::size_t(recipe.width) * 3, 0x80)});
+    return Build(recipe);
+}
+
+// A signal's action set in this process while it starts a program, which
+// inherits it.
+class SignalActionWhileStarting {
+public:
+    SignalActionWhileStarting(int signal, void (*action)(int)) : signal_(signal) {
+        struct sigaction wanted {};
+        wanted.sa_handler = action;
+        sigemptyset(&wanted.sa_mask);
+        sigaction(signal, &wanted, &before_);
+    }
+    ~SignalActionWhileStarting() { sigaction(signal_, &before_, nullptr); }
+    SignalActionWhileStarting(const SignalActionWhileStarting&) = delete;
+    SignalActionWhileStarting& operator=(const SignalActionWhileStarting&) = delete;
+
+private:
+    int signal_;
+    struct sigaction before_ {};
+};
+
 class RenderTest : public ::testing::Test {
 protected:
+    void SetUp() override { unsetenv("DISPLAY"); }
     void UseShippedFiles() {
-        fs::copy_file(ShippedMeshPath(), directory.File("cylinder.msh"));
-        fs::copy_file(ShippedRampPath(), directory.File("tex4.dib"));
+        fs::copy_file(ShippedMeshPath(), directory.File("cylinder.msh"), fs::copy_options::overwrite_existing);
+        fs::copy_file(ShippedRampPath(), directory.File("tex4.dib"), fs::copy_options::overwrite_existing);
     }
-    // Runs the renderer in the folder with DISPLAY unset; its standard output
-    // and error together.
-    CommandResult Render(const std::string& arguments) const {
-        return RunCommand("cd " + ShellWord(directory.path()) + " && env -u DISPLAY " + ShellWord(RENDER_PATH) + " " +
-                          arguments + " 2>&1");
+    // Runs the renderer in the folder; its standard output and error together,
+    // or what the redirection leaves of them.
+    CommandResult Render(const std::string& arguments, const std::string& redirection = "2>&1") const {
+        return RunCommand("cd " + ShellWord(directory.path()) + " && " + ShellWord(RENDER_PATH) + " " + arguments +
+                          " " + redirection);
     }
-    // The 8-bit RGB picture in the folder's out.png; a test failure otherwise.
-    Screenshot ReadOutput() const {
+    // Its standard error alone.
+    CommandResult RenderErrors(const std::string& arguments) const { return Render(arguments, "2>&1 >/dev/null"); }
+    // The 8-bit RGB picture in the folder's file of that name; a test failure
+    // otherwise.
+    Screenshot ReadOutput(const std::string& name = "out.png") const {
         PngFile png;
-        EXPECT_TRUE(ReadPngFile(directory.File("out.png"), png)) << "no readable out.png";
+        EXPECT_TRUE(ReadPngFile(directory.File(name), png)) << "no readable " << name;
         EXPECT_EQ(png.bitDepth, 8);
         EXPECT_EQ(png.colourType, PNG_COLOR_TYPE_RGB) << "RGB without an alpha channel";
         EXPECT_FALSE(png.transparency) << "no transparent colour";
@@ -45,6 +90,45 @@ protected:
         for (const auto& entry : fs::directory_iterator(directory.path())) names.insert(entry.path().filename());
         return names;
     }
+    // out.png and the temporary files of its write, as they are now.
+    std::set<std::string> OutputEntries() const {
+        std::set<std::string> names;
+        for (const std::string& name : Entries())
+            if (name.rfind("out.png", 0) == 0) names.insert(name);
+        return names;
+    }
+    // The renderer on a large picture, started with signal's action as given
+    // and stopped inside the write of its PNG file: its temporary file is
+    // there and out.png is not.
+    std::unique_ptr<WindowProgram> StartStoppedInTheWrite(int signal, void (*action)(int)) {
+        UseShippedFiles();
+        const std::string size = std::to_string(kLargeSide) + "x" + std::to_string(kLargeSide);
+        std::unique_ptr<WindowProgram> renderer;
+        {
+            const SignalActionWhileStarting started(signal, action);
+            renderer = std::make_unique<WindowProgram>(RENDER_PATH, directory.path(),
+                                                       std::vector<std::string>{"out.png", "--size", size});
+        }
+        const bool appeared = WaitUntil([&] { return !OutputEntries().empty() || !renderer->Running(); }, 50);
+        if (!appeared || !renderer->Running()) {
+            ADD_FAILURE() << "the renderer was not seen writing out.png; its errors: " << renderer->Errors();
+            return nullptr;
+        }
+        kill(renderer->ProcessId(), SIGSTOP);
+        siginfo_t stopped{};
+        if (waitid(P_PID, id_t(renderer->ProcessId()), &stopped, WSTOPPED | WEXITED | WNOWAIT) != 0 ||
+            stopped.si_code != CLD_STOPPED) {
+            ADD_FAILURE() << "the renderer did not stop: " << std::strerror(errno);
+            return nullptr;
+        }
+        const std::set<std::string> entries = OutputEntries();
+        if (entries.size() != 1 || entries.begin()->rfind("out.png.tmp-", 0) != 0) {
+            ADD_FAILURE() << "not stopped inside the write (" << entries.size() << " entries, first "
+                          << (entries.empty() ? "none" : *entries.begin()) << "): make kLargeSide larger";
+            return nullptr;
+        }
+        return renderer;
+    }
 
     TemporaryDirectory directory;
 };
@@ -52,20 +136,21 @@ protected:
 TEST_F(RenderTest, WritesTheCylinderOnTheBackgroundAtTheSizeAskedWithoutADisplay) {
     UseShippedFiles();
     const struct {
+        const char* out;
         const char* arguments;
         int width, height;
     } cases[] = {
-        {"", 400, 400},
-        {"--size 320x240", 320, 240},
-        {"--size 2000x1000 --yaw 0 --pitch 0", 2000, 1000},
+        {"out.png", "", 400, 400},
+        {"out.PNG", "--size 320x240", 320, 240},
+        {"out.Png", "--size 2000x1000 --yaw 0 --pitch 0", 2000, 1000},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.arguments);
-        fs::remove(directory.File("out.png"));
-        const CommandResult run = Render(std::string("out.png ") + c.arguments);
+        SCOPED_TRACE(std::string(c.out) + " " + c.arguments);
+        const CommandResult run = Render(std::string(c.out) + " " + c.arguments);
         ASSERT_EQ(run.status, 0) << run.output;
         EXPECT_EQ(run.output, "");
-        const Screenshot picture = ReadOutput();
+        const Screenshot picture = ReadOutput(c.out);
+        fs::remove(directory.File(c.out));
         ASSERT_EQ(picture.width, c.width);
         ASSERT_EQ(picture.height, c.height);
         for (const auto& [x, y] : {std::pair{0, 0}, {c.width - 1, 0}, {0, c.height - 1}, {c.width - 1, c.height - 1}})
@@ -108,67 +193,116 @@ TEST_F(RenderTest, NearerSurfaceHidesFartherOneDrawnAfterIt) {
     EXPECT_TRUE(Near(overlap, nearer, 0)) << Describe(overlap) << " where the nearer square is " << Describe(nearer);
 }
 
-TEST_F(RenderTest, WithoutTheRampTheViewersErrorLineAndAWhiteModel) {
-    fs::copy_file(ShippedMeshPath(), directory.File("cylinder.msh"));
-    const CommandResult run = Render("out.png");
-    ASSERT_EQ(run.status, 0) << run.output;
-    EXPECT_EQ(run.output, "Error: Failed to open DIB file tex4.dib.\n");
-    const Screenshot picture = ReadOutput();
-    ASSERT_EQ(picture.width, 400);
-    EXPECT_TRUE(Near(picture.At(200, 200), kWhite, 0)) << Describe(picture.At(200, 200));
-}
-
-// Each refused: one "Error:" line, the status, and the folder as it was, with
-// no picture and no temporary file.
-TEST_F(RenderTest, BadInputEndsWithOneErrorLineAndNoPicture) {
+// Each refused: one line on standard error naming what is wrong, the status,
+// and the folder as it was, with no picture and no temporary file.
+TEST_F(RenderTest, BadCommandLineOrOutputEndsWithOneLineAndNoPicture) {
     UseShippedFiles();
     fs::create_directory(directory.File("folder.png"));
+    const std::string prefix = "quillmere_render: ";
     const struct {
         const char* name;
         const char* arguments;
         int status;
+        std::string lineStart;  // after the prefix
     } cases[] = {
-        {"yaw not a number", "out.png --yaw nan", 2},
-        {"yaw infinite", "out.png --yaw inf", 2},
-        {"pitch minus infinity", "out.png --pitch -inf", 2},
-        {"pitch beyond a float", "out.png --pitch 1e39", 2},
-        {"yaw a word", "out.png --yaw ten", 2},
-        {"yaw with a unit", "out.png --yaw 10deg", 2},
-        {"yaw empty", "out.png --yaw ''", 2},
-        {"pitch without a value", "out.png --pitch", 2},
-        {"size 0 wide", "out.png --size 0x400", 2},
-        {"size 0 high", "out.png --size 400x0", 2},
-        {"size negative", "out.png --size -400x400", 2},
-        {"size one number", "out.png --size 400", 2},
-        {"size without height", "out.png --size 400x", 2},
-        {"size with a third part", "out.png --size 400x400x3", 2},
-        {"size beyond an int", "out.png --size 99999999999x400", 2},
-        {"size beyond the context", "out.png --size 100000x400", 1},
-        {"no output file", "--yaw 10", 2},
-        {"unknown option", "out.png --zoom 2", 2},
-        {"output in a missing folder", "missing/out.png", 1},
-        {"output a folder", "folder.png", 1},
+        {"yaw not a number", "out.png --yaw nan", 2, "--yaw takes a finite angle in degrees, not \"nan\""},
+        {"yaw infinite", "out.png --yaw inf", 2, "--yaw takes a finite angle"},
+        {"pitch minus infinity", "out.png --pitch -inf", 2, "--pitch takes a finite angle"},
+        {"pitch beyond a float", "out.png --pitch 1e39", 2, "--pitch takes a finite angle"},
+        {"yaw a word", "out.png --yaw ten", 2, "--yaw takes a finite angle"},
+        {"yaw with a unit", "out.png --yaw 10deg", 2, "--yaw takes a finite angle"},
+        {"yaw empty", "out.png --yaw ''", 2, "--yaw takes a finite angle"},
+        {"pitch without a value", "out.png --pitch", 2, "--pitch needs a value"},
+        {"size 0 wide", "out.png --size 0x400", 2, "--size takes WIDTHxHEIGHT"},
+        {"size 0 high", "out.png --size 400x0", 2, "--size takes WIDTHxHEIGHT"},
+        {"size negative", "out.png --size -400x400", 2, "--size takes WIDTHxHEIGHT"},
+        {"size one number", "out.png --size 400", 2, "--size takes WIDTHxHEIGHT"},
+        {"size without height", "out.png --size 400x", 2, "--size takes WIDTHxHEIGHT"},
+        {"size with a third part", "out.png --size 400x400x3", 2, "--size takes WIDTHxHEIGHT"},
+        {"size beyond an int", "out.png --size 99999999999x400", 2, "--size takes WIDTHxHEIGHT"},
+        {"size beyond the context", "out.png --size 100000x400", 1,
+         "a 100000x400 drawing area is beyond this context, which takes 1x1 to "},
+        {"no output file", "--yaw 10", 2, "no output file"},
+        {"output file named ''", "'' --yaw 10", 2, "the output file's name is empty"},
+        {"output file without .png", "out.txt", 2, "out.txt: the output file's name must end in .png"},
+        {"unknown option", "out.png --zoom 2", 2, "unexpected \"--zoom\""},
+        {"output in a missing folder", "missing/out.png", 1,
+         "missing/out.png: cannot write it: " + std::string(std::strerror(ENOENT))},
+        {"output a folder", "folder.png", 1, "folder.png: cannot write it: " + std::string(std::strerror(EISDIR))},
     };
     const std::set<std::string> before = Entries();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const CommandResult run = Render(c.arguments);
+        const CommandResult run = RenderErrors(c.arguments);
         EXPECT_EQ(run.status, c.status) << run.output;
-        EXPECT_EQ(run.output.rfind("Error: ", 0), 0u) << run.output;
+        EXPECT_EQ(run.output.rfind(prefix + c.lineStart, 0), 0u) << run.output;
         EXPECT_EQ(run.output.find('\n'), run.output.size() - 1) << "one line: " << run.output;
         EXPECT_EQ(Entries(), before);
         EXPECT_TRUE(fs::is_empty(directory.File("folder.png")));
     }
 }
 
-// As the viewer: a mesh file that can't be loaded ends the run with status 1
-// and no message, before anything is drawn.
-TEST_F(RenderTest, MissingMeshEndsWithStatusOneAndNoPicture) {
-    fs::copy_file(ShippedRampPath(), directory.File("tex4.dib"));
-    const CommandResult run = Render("out.png");
-    EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.output, "");
-    EXPECT_EQ(Entries(), std::set<std::string>{"tex4.dib"});
+// The picture is all the renderer is for: a mesh or ramp that would spoil it
+// (the viewer goes on with a white model without its ramp) ends the run
+// before anything is written, with the reason.
+TEST_F(RenderTest, UnusableDataFileEndsWithOneLineNamingItAndNoPicture) {
+    struct Case {
+        std::string name;
+        const char* file;
+        std::optional<Bytes> bytes;  // none: the file is missing
+        std::string line;
+    };
+    std::vector<Case> cases;
+    for (const UnloadableMeshFile& mesh : UnloadableMeshFiles())
+        cases.push_back({std::string("mesh ") + mesh.name, "cylinder.msh", mesh.bytes,
+                         mesh.bytes ? "cylinder.msh: is not a complete mesh file"
+                                    : "cylinder.msh: cannot open it: " + std::string(std::strerror(ENOENT))});
+    cases.push_back({"ramp missing", "tex4.dib", std::nullopt,
+                     "tex4.dib: cannot open it: " + std::string(std::strerror(ENOENT))});
+    cases.push_back({"ramp damaged", "tex4.dib", Bytes{'n', 'o', 't', ' ', 'a', ' ', 'D', 'I', 'B'},
+                     "tex4.dib: Unknown DIB file format."});
+    cases.push_back({"ramp too wide for OpenGL", "tex4.dib", TooWideRamp(),
+                     "tex4.dib: OpenGL refuses it as a shading ramp (100000 pixels wide)"});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        UseShippedFiles();
+        if (c.bytes)
+            WriteBytes(directory.File(c.file), *c.bytes);
+        else
+            fs::remove(directory.File(c.file));
+        const std::set<std::string> before = Entries();
+        const CommandResult run = RenderErrors("out.png");
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.output, "quillmere_render: " + c.line + "\n");
+        EXPECT_EQ(Entries(), before);
+    }
+}
+
+// A signal during the write leaves neither the picture nor its temporary
+// file, and ends the renderer by that signal, so that a shell loop running it
+// stops too.
+TEST_F(RenderTest, SignalDuringTheWriteLeavesNoFileAndEndsTheRendererByIt) {
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(strsignal(signal));
+        const std::unique_ptr<WindowProgram> renderer = StartStoppedInTheWrite(signal, SIG_DFL);
+        ASSERT_TRUE(renderer);
+        kill(renderer->ProcessId(), signal);
+        kill(renderer->ProcessId(), SIGCONT);
+        EXPECT_EQ(renderer->WaitForExit(30), -signal) << renderer->Errors();
+        EXPECT_EQ(OutputEntries(), std::set<std::string>{});
+    }
+}
+
+// nohup, or a script's background job: a hang-up that the renderer was
+// started to ignore does not stop it.
+TEST_F(RenderTest, HangUpIgnoredAtTheStartStaysIgnored) {
+    const std::unique_ptr<WindowProgram> renderer = StartStoppedInTheWrite(SIGHUP, SIG_IGN);
+    ASSERT_TRUE(renderer);
+    kill(renderer->ProcessId(), SIGHUP);
+    kill(renderer->ProcessId(), SIGCONT);
+    EXPECT_EQ(renderer->WaitForExit(50), 0) << renderer->Errors();
+    EXPECT_EQ(OutputEntries(), std::set<std::string>{"out.png"});
+    EXPECT_EQ(ReadOutput().width, kLargeSide);
 }
 
 }  // namespace
