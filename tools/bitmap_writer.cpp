@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "file_names.h"
 #include "little_endian.h"
+#include "replacing_file.h"
 
 namespace {
 
@@ -56,8 +56,8 @@ bool WriteBitmap24(const char* fileName, int width, int height, const std::vecto
         out.resize(out.size() + (stride - std::uint32_t(width) * 3), 0);
     }
 
-    std::FILE* file = OpenFile(fileName, "wb");
-    if (!file) return false;
-    const bool written = std::fwrite(out.data(), out.size(), 1, file) == 1;
-    return std::fclose(file) == 0 && written;
+    ReplacingFile file(fileName);
+    if (!file.stream()) return false;
+    if (std::fwrite(out.data(), out.size(), 1, file.stream()) != 1) return false;
+    return file.Commit();
 }

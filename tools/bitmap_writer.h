@@ -9,5 +9,7 @@ struct Rgb8 {
 };
 
 // pixels: width * height colours, the first stored row (the bottom row of the
-// picture) first; fileName is UTF-8. True when the whole file was written.
+// picture) first; fileName is UTF-8. True only when every byte and the file's
+// name reached the disk. A regular file is replaced only after a complete
+// write (replacing_file.h), so a failure leaves it as it was.
 bool WriteBitmap24(const char* fileName, int width, int height, const std::vector<Rgb8>& pixels);
