@@ -168,8 +168,8 @@ TEST_F(ModelConvertTest, NodeTransformsApplyAndOtherPrimitivesAreDropped) {
     WriteText(In("mixed.obj"), "v 0 0 0\nv 1 0 0\nv 0 1 0\nv 1 1 1\nf 1 2 3\nl 1 4\nl 2 4\np 4\n");
     const CommandResult mixed = RunMsh("convert " + In("mixed.obj") + " " + directory.File("mixed.msh"));
     ASSERT_EQ(mixed.status, 0) << mixed.output;
-    EXPECT_NE(mixed.output.find("wrote 1 triangles"), std::string::npos) << mixed.output;
-    EXPECT_NE(mixed.output.find("dropped 1 points and 2 lines"), std::string::npos) << mixed.output;
+    EXPECT_NE(mixed.output.find("wrote 1 triangle to"), std::string::npos) << mixed.output;
+    EXPECT_NE(mixed.output.find("dropped 1 point and 2 lines"), std::string::npos) << mixed.output;
 }
 
 // File normals are kept of unit length; a mesh with normals for only some of
@@ -194,20 +194,78 @@ TEST_F(ModelConvertTest, FileNormalsAreKeptOfUnitLengthOrMadeWhereSomeAreMissing
 }
 
 TEST_F(ModelConvertTest, MeshFilesAreCopiedRecordForRecord) {
-    for (const std::string name : {"shipped", "empty"}) {
-        SCOPED_TRACE(name);
-        const std::string in = In(name + ".msh"), out = directory.File(name + "-copy.msh");
-        if (name == "shipped") {
-            std::filesystem::copy_file(QUILLMERE_RUN_DIR "/cylinder.msh", in);
-        } else {
-            WriteBytes(in, {0x01, 0x00, 0x11, 0x11, 0, 0, 0, 0});
+    const std::string in = In("shipped.msh"), out = directory.File("copy.msh");
+    std::filesystem::copy_file(QUILLMERE_RUN_DIR "/cylinder.msh", in);
+    const CommandResult copied = RunMsh("convert " + in + " " + out);
+    ASSERT_EQ(copied.status, 0) << copied.output;
+    EXPECT_NE(copied.output.find("record for record"), std::string::npos) << copied.output;
+    EXPECT_EQ(ReadBytes(out), ReadBytes(in));
+}
+
+// A mesh file is checked as any model is, and read under the same limits;
+// msh info still describes what it holds.
+TEST_F(ModelConvertTest, MeshFilesThatShowNothingAreRefusedButDescribed) {
+    const Bytes magic = {0x01, 0x00, 0x11, 0x11};
+    auto meshFile = [&](std::uint32_t count, const std::vector<std::uint32_t>& words) {
+        Bytes bytes = magic;
+        Put32(bytes, count);
+        for (std::uint32_t word : words) Put32(bytes, word);
+        return bytes;
+    };
+    // One triangle's 30 words: positions (x, y, z, w), normals, reserved.
+    auto triangle = [](std::uint32_t x, std::uint32_t normalZ) {
+        std::vector<std::uint32_t> words;
+        for (int v = 0; v < 3; ++v) {
+            const std::uint32_t one = 0x3F800000u;
+            words.insert(words.end(), {v == 0 ? x : std::uint32_t(v) * one, v == 2 ? one : 0u, 0u, one, 0u, 0u,
+                                       normalZ, one, 0u, 0u});
         }
-        const CommandResult copied = RunMsh("convert " + in + " " + out);
-        ASSERT_EQ(copied.status, 0) << copied.output;
-        EXPECT_NE(copied.output.find("record for record"), std::string::npos) << copied.output;
-        EXPECT_EQ(ReadBytes(out), ReadBytes(in));
+        return words;
+    };
+    const std::uint32_t nan = 0x7FC00000u, one = 0x3F800000u;
+    const struct {
+        const char* name;
+        Bytes bytes;
+        const char* cause;
+        const char* info;  // what msh info says of it
+    } cases[] = {
+        {"empty.msh", meshFile(0, {}), "it holds no triangles", "header count: 0\nwhole records read: 0\n"},
+        {"negative.msh", meshFile(0xFFFFFFFFu, {}), "it holds no triangles", "header count: -1\nwhole records read: 0\n"},
+        {"nan-position.msh", meshFile(1, triangle(nan, one)), "its coordinates are not all finite numbers",
+         "header count: 1\nwhole records read: 1\n"},
+        {"nan-normal.msh", meshFile(1, triangle(0, nan)), "its normals are not all finite numbers",
+         "normals not finite: 3\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteBytes(In(c.name), c.bytes);
+        const CommandResult converted = RunMsh("convert " + In(c.name) + " " + directory.File("out.msh"));
+        EXPECT_EQ(converted.status, 1);
+        EXPECT_EQ(converted.output, "msh: " + In(c.name) + ": " + c.cause + "\n");
+        EXPECT_FALSE(std::filesystem::exists(directory.File("out.msh")));
+        const CommandResult described = RunMsh("info " + In(c.name));
+        EXPECT_EQ(described.status, 0) << described.output;
+        EXPECT_NE(described.output.find(c.info), std::string::npos) << described.output;
     }
 }
+
+#ifndef QUILLMERE_SANITIZE  // AddressSanitizer needs more address space than any limit
+// A few bytes on the disk that claim two thousand million records: reading
+// them is stopped by the memory limit, in info as in convert.
+TEST_F(ModelConvertTest, AMeshFileIsReadUnderTheLimits) {
+    Bytes header = {0x01, 0x00, 0x11, 0x11};
+    Put32(header, 0x7FFFFFFFu);
+    WriteBytes(In("sparse.msh"), header);
+    std::filesystem::resize_file(In("sparse.msh"), std::uintmax_t(1) << 40);  // a hole, all zeros
+    for (const std::string& command : {"info " + In("sparse.msh"), "convert " + In("sparse.msh") + " " +
+                                                                      directory.File("out.msh")}) {
+        SCOPED_TRACE(command);
+        const CommandResult result = RunMsh(command + " --memory-limit 64 --time-limit 60");
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(result.output, "msh: " + In("sparse.msh") + ": the importer ran out of memory (limit 64 MiB)\n");
+    }
+}
+#endif
 
 // Each bad input: one line naming the file and the cause, status 1, and the
 // OUT that was there before left as it was, with nothing beside it.
@@ -261,7 +319,9 @@ TEST_F(ModelConvertTest, BadInputGivesOneLineAndLeavesOutAsItWas) {
 
 #ifndef QUILLMERE_SANITIZE  // AddressSanitizer needs more address space than any limit
 TEST_F(ModelConvertTest, AnImportBeyondItsMemoryLimitIsStoppedAndNamed) {
-    // A million-triangle ASCII STL takes the importer far beyond 64 MiB.
+    // A million-triangle ASCII STL takes the importer far beyond 64 MiB, and
+    // just beyond 256 MiB; the limits up to 320 MiB end it in each of its
+    // phases (reading, normals, the fit, sending), or let it through.
     std::ostringstream stl;
     stl << "solid big\n";
     for (int i = 0; i < 1000000; ++i)
@@ -269,14 +329,54 @@ TEST_F(ModelConvertTest, AnImportBeyondItsMemoryLimitIsStoppedAndNamed) {
             << " 0 1\nendloop\nendfacet\n";
     stl << "endsolid big\n";
     WriteText(In("big.stl"), stl.str());
-    const CommandResult result = RunMsh("convert " + In("big.stl") + " " + directory.File("big.msh") +
-                                        " --memory-limit 64");
-    EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.output.rfind("msh: " + In("big.stl") + ": the importer", 0), 0u) << result.output;
-    EXPECT_NE(result.output.find("64 MiB"), std::string::npos) << result.output;
-    EXPECT_FALSE(std::filesystem::exists(directory.File("big.msh")));
+    for (int limit : {64, 256, 264, 272, 280, 288, 296, 304, 312, 320}) {
+        SCOPED_TRACE(limit);
+        const std::string out = directory.File(std::to_string(limit) + ".msh");
+        const CommandResult result =
+            RunMsh("convert " + In("big.stl") + " " + out + " --memory-limit " + std::to_string(limit));
+        EXPECT_EQ(std::count(result.output.begin(), result.output.end(), '\n'), 1) << result.output;
+        if (limit == 64) {
+            EXPECT_EQ(result.status, 1);
+        }
+        if (result.status == 0) {
+            EXPECT_NE(result.output.find("wrote 1000000 triangles"), std::string::npos) << result.output;
+            continue;
+        }
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(result.output, "msh: " + In("big.stl") + ": the importer ran out of memory (limit " +
+                                     std::to_string(limit) + " MiB)\n");
+        EXPECT_FALSE(std::filesystem::exists(out));
+    }
 }
 #endif
+
+// On a terminal (script gives msh one) the bar names its phase and counts
+// the seconds even while the importer reports nothing (here its open of the
+// model is held back by strace), and a message starts a line of its own.
+TEST_F(ModelConvertTest, OnATerminalTheBarNamesItsPhaseAndMessagesStartTheirOwnLine) {
+    WriteText(In("cube.obj"), CubeAsObj(Cube({0, 0, 0}, 1), false));
+    auto onTerminal = [&](const std::string& command) {
+        return RunCommand("cd " + ShellWord(directory.path()) + " && ASAN_OPTIONS=detect_leaks=0 script -qfec " +
+                          ShellWord(command) + " /dev/null");
+    };
+    const std::string msh = ShellWord(MSH_PATH);
+    const CommandResult slow = onTerminal("strace -f -o /dev/null -P cube.obj -e inject=openat:delay_enter=3500000:when=1 " +
+                                          msh + " convert cube.obj out.msh");
+    EXPECT_EQ(slow.status, 0) << slow.output;
+    for (const char* part : {"reading   [", "   0%    1 s", "   0%    2 s", "   0%    3 s", "normals   [", "] 100%"})
+        EXPECT_NE(slow.output.find(part), std::string::npos) << part << " in " << slow.output;
+    EXPECT_NE(slow.output.find("\rmsh: cube.obj: wrote 12 triangles to out.msh"), std::string::npos) << slow.output;
+
+    const CommandResult late = onTerminal(msh + " convert cube.obj late.msh --time-limit 0.001");
+    EXPECT_EQ(late.status, 1) << late.output;
+    const std::size_t message = late.output.find("msh: cube.obj: the importer took longer");
+    ASSERT_NE(message, std::string::npos) << late.output;
+    // What stands before it on its line is the bar's clearing: spaces, after a return.
+    const std::size_t lineStart = late.output.find_last_of("\r\n", message - 1);
+    ASSERT_NE(lineStart, std::string::npos) << late.output;
+    const std::size_t cleared = late.output.find_last_of("\r\n", lineStart - 1);
+    EXPECT_EQ(late.output.find_first_not_of(' ', cleared + 1), lineStart) << late.output;
+}
 
 // The numbers in the help are the ones msh applies.
 template <typename T>
@@ -296,16 +396,95 @@ TEST(MshHelp, ListsEveryCommandWithItsOptionsAndLimits) {
                                " to\n" + Number(kMaxImportMemoryMiB) + ").";
     const std::string crease = "crease angle of " + Number(kCreaseAngleDegrees) + " degrees";
     for (const std::string& part :
-         {std::string("cylinder"), std::string("ramp"), std::string("info"), std::string("convert IN OUT.msh"),
-          std::string("--no-fit"), std::string("--time-limit"), std::string("--memory-limit"), std::string("view IN"),
-          std::string("--ramp FILE.dib"), limits, crease, std::string("render IN OUT.png"), std::string("--size WxH"),
-          std::string("--yaw DEG"), std::string("--pitch DEG"), std::string("needs no display\n")})
+         {std::string("cylinder OUT.msh"), std::string("ramp OUT.dib"), std::string("info FILE.msh"),
+          std::string("convert IN OUT.msh"), std::string("--no-fit"), std::string("--time-limit"),
+          std::string("--memory-limit"), std::string("view IN"), std::string("--ramp FILE.dib"), limits, crease,
+          std::string("render IN OUT.png"), std::string("--size WxH"), std::string("--yaw DEG"),
+          std::string("--pitch DEG"), std::string("needs no display\n"), std::string("model's own folder"),
+          std::string("--version")})
         EXPECT_NE(help.output.find(part), std::string::npos) << part;
-    for (const char* wrong : {"", "convert only-in.obj", "convert a b --fit", "view a --time-limit -1", "frobnicate x"}) {
-        SCOPED_TRACE(wrong);
-        const CommandResult usage = RunMsh(wrong);
-        EXPECT_EQ(usage.status, 2);
-        EXPECT_NE(usage.output.find("msh convert IN OUT.msh"), std::string::npos) << usage.output;
+
+    // One command's help is that command's part.
+    const CommandResult render = RunMsh("render --help");
+    EXPECT_EQ(render.status, 0);
+    EXPECT_NE(render.output.find("render IN OUT.png"), std::string::npos) << render.output;
+    EXPECT_EQ(render.output.find("convert IN OUT.msh"), std::string::npos) << render.output;
+
+    const CommandResult version = RunMsh("--version");
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.output, "msh " MSH_VERSION "\n");
+}
+
+// Every mistake in the arguments: status 2 and one line that names it and
+// points to the help, said before any file is looked at (IN here does not
+// even exist, and OUT is never written).
+TEST(MshCommandLine, EachMistakeIsOneLineBeforeAnyWork) {
+    TemporaryDirectory directory;
+    const std::string model = directory.File("missing.obj");
+    const std::string png = directory.File("out.png"), msh = directory.File("out.msh");
+    const struct {
+        std::string arguments, line;
+    } cases[] = {
+        {"", "msh: a command is missing; see msh --help"},
+        {"frobnicate x", "msh: unknown command 'frobnicate'; see msh --help"},
+        {"convert", "msh: convert: IN is missing; see msh convert --help"},
+        {"convert " + model, "msh: convert: OUT is missing; see msh convert --help"},
+        {"info", "msh: info: FILE is missing; see msh info --help"},
+        {"convert " + model + " " + msh + " --fit", "msh: convert: unknown option '--fit'; see msh convert --help"},
+        {"convert " + model + " " + msh + " extra", "msh: convert: unexpected argument 'extra'; see msh convert --help"},
+        {"render " + model + " " + png + " --yaw", "msh: render: --yaw needs a value; see msh render --help"},
+        // The parser alone would take the next option as the value.
+        {"render " + model + " " + png + " --yaw --pitch 3", "msh: render: --yaw needs a value; see msh render --help"},
+        {"render " + model + " " + png + " --ramp", "msh: render: --ramp needs a value; see msh render --help"},
+        {"render " + model + " " + png + " --yaw nan",
+         "msh: render: --yaw takes a finite angle in degrees, not 'nan'; see msh render --help"},
+        {"render " + model + " " + png + " --pitch 1e39",
+         "msh: render: --pitch takes a finite angle in degrees, not '1e39'; see msh render --help"},
+        {"render " + model + " " + png + " --size 0x10",
+         "msh: render: --size takes WIDTHxHEIGHT in pixels, each at least 1, not '0x10'; see msh render --help"},
+        {"render " + model + " " + png + " --size 10", "msh: render: --size takes WIDTHxHEIGHT in pixels, each at least "
+                                                       "1, not '10'; see msh render --help"},
+        {"view " + model + " --time-limit -1",
+         "msh: view: --time-limit takes seconds from above 0 to 86400, not '-1'; see msh view --help"},
+        {"info " + model + " --memory-limit 10",
+         "msh: info: --memory-limit takes MiB from 64 to 1048576, not '10'; see msh info --help"},
+        {"render " + model + " " + directory.File("out.jpg"),
+         "msh: render: OUT '" + directory.File("out.jpg") + "' must end in .png; see msh render --help"},
+        {"convert " + model + " " + directory.File("out.obj"),
+         "msh: convert: OUT '" + directory.File("out.obj") + "' must end in .msh; see msh convert --help"},
+        {"ramp " + directory.File("ramp.png"),
+         "msh: ramp: OUT '" + directory.File("ramp.png") + "' must end in .dib or .bmp; see msh ramp --help"},
+        {"cylinder " + directory.File("c"),
+         "msh: cylinder: OUT '" + directory.File("c") + "' must end in .msh; see msh cylinder --help"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        const CommandResult result = RunMsh(c.arguments);
+        EXPECT_EQ(result.status, 2);
+        EXPECT_EQ(result.output, c.line + "\n");
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(directory.path()));
+
+    // Any case of the extension is the extension.
+    EXPECT_EQ(RunMsh("cylinder " + directory.File("C.MSH")).status, 0);
+    EXPECT_EQ(RunMsh("ramp " + directory.File("R.Bmp")).status, 0);
+}
+
+// OUT that names IN, under its own name or another, would replace the model.
+TEST(MshCommandLine, AnOutThatIsInItselfIsRefused) {
+    TemporaryDirectory directory;
+    ASSERT_EQ(RunMsh("cylinder " + directory.File("model.msh")).status, 0);
+    std::filesystem::create_symlink("model.msh", directory.File("alias.msh"));
+    const Bytes before = ReadBytes(directory.File("model.msh"));
+    for (const char* out : {"model.msh", "alias.msh", "./model.msh"}) {
+        SCOPED_TRACE(out);
+        const CommandResult result =
+            RunCommand("cd " + ShellWord(directory.path()) + " && " + ShellWord(MSH_PATH) + " convert model.msh " +
+                       out + " 2>&1");
+        EXPECT_EQ(result.status, 2);
+        EXPECT_EQ(result.output, std::string("msh: convert: OUT '") + out +
+                                     "' is IN itself: it would replace the model; see msh convert --help\n");
+        EXPECT_EQ(ReadBytes(directory.File("model.msh")), before);
     }
 }
 

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "bitmap_builder.h"
 #include "byte_files.h"
 #include "commands.h"
 #include "model_files.h"
@@ -23,14 +24,6 @@ struct Outcome {
     int status;
     std::string errors;  // standard error alone
 };
-
-// Whether the process has a child of its own, as msh has while it imports.
-bool HasChild(pid_t parent) {
-    const std::string id = std::to_string(parent);
-    std::ifstream children("/proc/" + id + "/task/" + id + "/children");
-    pid_t child = 0;
-    return bool(children >> child);
-}
 
 class ModelRenderTest : public ::testing::Test {
 protected:
@@ -87,38 +80,52 @@ TEST_F(ModelRenderTest, AMeshFileGivesTheRenderersOwnPicture) {
     EXPECT_EQ(ReadBytes(directory.File("msh.png")), ReadBytes(directory.File("direct.png")));
 }
 
+// Each mistake in one line naming the user's file, msh's or the
+// renderer's alike: status 2 for the command line, 1 for the rest, no
+// picture and nothing left behind.
 TEST_F(ModelRenderTest, BadInputEndsWithOneErrorLineAndNoPicture) {
     WriteText(directory.File("cube.obj"), CubeAsObj(Cube({0, 0, 0}, 1), false));
     WriteText(directory.File("bad.dib"), "not a bitmap");
     ASSERT_EQ(mkfifo(directory.File("fifo.dib").c_str(), 0600), 0);  // would keep msh waiting
-    const std::string cube = directory.File("cube.obj"), out = directory.File("out.png");
-    // The status is the renderer's own for what it refuses (2 for its command
-    // line, 1 for the rest), msh's 1 for what msh refuses.
+    BitmapRecipe wide;  // far wider than OpenGL takes a 1D texture
+    wide.width = 100000;
+    wide.height = 1;
+    wide.data = Rows({Bytes(std::size_t(wide.width) * 3, 0x80)});
+    WriteBytes(directory.File("wide.dib"), Build(wide));
+    std::filesystem::create_directory(directory.File("folder.png"));
     const struct {
-        std::string arguments, message;
+        std::string arguments, line;
         int status;
     } cases[] = {
-        {"render " + cube + " " + out + " --yaw nan", "--yaw", 2},
-        {"render " + cube + " " + out + " --pitch inf", "--pitch", 2},
-        {"render " + cube + " " + out + " --size 0x0", "--size", 2},
-        {"render " + cube + " " + out + " --size 100000x400", "100000", 1},
-        {"render " + cube + " " + directory.File("no/folder/out.png"), "no/folder/out.png", 1},
-        {"render " + directory.File("missing.obj") + " " + out, "missing.obj: cannot open it", 1},
-        {"render " + cube + " " + out + " --ramp " + directory.File("missing.dib"), "missing.dib: cannot open it", 1},
-        {"render " + cube + " " + out + " --ramp " + directory.File("bad.dib"), "bad.dib: Unknown DIB file format.", 1},
-        {"render " + cube + " " + out + " --ramp " + directory.File("fifo.dib"), "fifo.dib: is not a regular file", 1},
+        {"cube.obj out.png --yaw nan", "msh: render: --yaw takes a finite angle in degrees, not 'nan'; see msh render --help", 2},
+        {"cube.obj out.png --size 0x0",
+         "msh: render: --size takes WIDTHxHEIGHT in pixels, each at least 1, not '0x0'; see msh render --help", 2},
+        {"cube.obj no/folder/out.png", "msh: no/folder/out.png: cannot write it: No such file or directory", 1},
+        {"missing.obj out.png", "msh: missing.obj: cannot open it: No such file or directory", 1},
+        {"cube.obj out.png --ramp missing.dib", "msh: missing.dib: cannot open it: No such file or directory", 1},
+        {"cube.obj out.png --ramp bad.dib", "msh: bad.dib: Unknown DIB file format.", 1},
+        {"cube.obj out.png --ramp fifo.dib", "msh: fifo.dib: is not a regular file", 1},
+        // What only the renderer finds: said as msh's, naming the user's files.
+        {"cube.obj out.png --ramp wide.dib", "msh: wide.dib: OpenGL refuses it as a shading ramp (100000 pixels wide)", 1},
+        {"cube.obj folder.png", "msh: folder.png: cannot write it: Is a directory", 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.arguments);
-        const Outcome failed = Msh(c.arguments);
+        const Outcome failed = Run(MSH_PATH, "render " + c.arguments, directory.path());
         EXPECT_EQ(failed.status, c.status);
-        EXPECT_EQ(std::count(failed.errors.begin(), failed.errors.end(), '\n'), 1) << failed.errors;
-        EXPECT_NE(failed.errors.find(c.message), std::string::npos) << failed.errors;
-        EXPECT_FALSE(std::filesystem::exists(out));
+        EXPECT_EQ(failed.errors, c.line + "\n");
+        EXPECT_FALSE(std::filesystem::exists(directory.File("out.png")));
         EXPECT_TRUE(TemporaryFolderGone());
     }
-    for (const auto& entry : std::filesystem::directory_iterator(directory.path()))
-        EXPECT_EQ(entry.path().filename().string().find(".png"), std::string::npos) << entry.path();
+    // Beyond what the context takes: the renderer's word, with the size in it.
+    const Outcome huge = Run(MSH_PATH, "render cube.obj out.png --size 100000x400", directory.path());
+    EXPECT_EQ(huge.status, 1);
+    EXPECT_EQ(huge.errors.rfind("msh: a 100000x400 drawing area is beyond this context", 0), 0u) << huge.errors;
+    EXPECT_EQ(std::count(huge.errors.begin(), huge.errors.end(), '\n'), 1) << huge.errors;
+    for (const auto& entry : std::filesystem::directory_iterator(directory.path())) {
+        const std::string name = entry.path().filename().string();
+        EXPECT_TRUE(name == "folder.png" || name.find(".png") == std::string::npos) << entry.path();
+    }
 }
 
 // OUT written as the mesh file's safe save writes: through a link, which
@@ -130,25 +137,6 @@ TEST_F(ModelRenderTest, AnOutThatIsALinkWritesTheLinkedFile) {
     ASSERT_EQ(Msh("render " + directory.File("cube.obj") + " " + directory.File("link.png")).status, 0);
     EXPECT_TRUE(std::filesystem::is_symlink(directory.File("link.png")));
     EXPECT_EQ(Picture(directory.File("pictures/cube.png")).picture.width, 400);
-}
-
-// Ctrl+C, a hang-up or a kill request while the importer works end it, and
-// msh after it, at once, with the folder removed. The import here waits for
-// its material library, a pipe that no one writes.
-TEST_F(ModelRenderTest, ASignalDuringTheImportEndsItAndRemovesTheFolder) {
-    WriteText(directory.File("waiting.obj"), "mtllib waiting.mtl\nv 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n");
-    ASSERT_EQ(mkfifo(directory.File("waiting.mtl").c_str(), 0600), 0);
-    for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
-        SCOPED_TRACE(strsignal(signal));
-        WindowProgram msh("/usr/bin/env", directory.path(),
-                          {"-u", "DISPLAY", "TMPDIR=" + temporary, MSH_PATH, "render", "waiting.obj", "out.png"});
-        ASSERT_TRUE(WaitUntil([&] { return HasChild(msh.ProcessId()); }, 30)) << msh.Errors();
-        msh.Signal(signal);
-        EXPECT_EQ(msh.WaitForExit(30), 128 + signal);
-        EXPECT_EQ(msh.Errors(), "msh: waiting.obj: the import was interrupted\n");
-        EXPECT_FALSE(std::filesystem::exists(directory.File("out.png")));
-        EXPECT_TRUE(TemporaryFolderGone());
-    }
 }
 
 }  // namespace

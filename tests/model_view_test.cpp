@@ -44,15 +44,17 @@ TEST_F(ModelViewTest, ShowsTheFittedModelAndEndsWithTheViewer) {
     EXPECT_FALSE(TemporaryFolderGone()) << "the model and the ramp are there while the viewer runs";
     CloseThroughWindowSystem(window);
     EXPECT_EQ(msh->WaitForExit(), 0) << msh->Errors();
-    EXPECT_NE(msh->Output().find("wrote 12 triangles"), std::string::npos) << msh->Output();
+    // The summary names the user's model, not msh's scratch file.
+    EXPECT_NE(msh->Output().find("cube.obj: read 12 triangles ("), std::string::npos) << msh->Output();
+    EXPECT_EQ(msh->Output().find("cylinder.msh"), std::string::npos) << msh->Output();
     EXPECT_TRUE(TemporaryFolderGone());
 }
 
 // Ctrl+C reaches msh and, through it, the viewer: both end, the folder goes,
-// and the status is the viewer's, ended by the signal.
+// and msh ends by the signal, as a shell loop expects.
 TEST_F(ModelViewTest, AnInterruptEndsTheViewerAndRemovesTheFolder) {
     msh->Signal(SIGINT);
-    EXPECT_EQ(msh->WaitForExit(), 128 + SIGINT) << msh->Errors();
+    EXPECT_EQ(msh->WaitForExit(), -SIGINT) << msh->Errors();
     EXPECT_TRUE(TemporaryFolderGone());
 }
 

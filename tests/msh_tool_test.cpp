@@ -1,5 +1,6 @@
 // The msh tool, run as a user runs it.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cmath>
 #include <cstdint>
@@ -90,24 +91,28 @@ TEST(MshTool, InfoDescribesGoodAndBadFiles) {
     const CommandResult cut = RunMsh("info " + directory.File("cut.msh"));
     EXPECT_EQ(cut.status, 1);
     EXPECT_NE(cut.output.find("header count: 3\nwhole records read: 2\n"), std::string::npos) << cut.output;
-    EXPECT_NE(cut.output.find("is not a complete mesh file"), std::string::npos) << cut.output;
+    EXPECT_NE(cut.output.find("msh: " + directory.File("cut.msh") + ": is not a complete mesh file\n"), std::string::npos)
+        << cut.output;
 
+    ASSERT_EQ(mkfifo(directory.File("fifo.msh").c_str(), 0600), 0);  // nobody writes to it: reading it would wait
     const struct {
         std::string arguments;
-        int status;
-        std::string message;
+        std::string line;
     } failures[] = {
-        {"info " + directory.File("junk.msh"), 1, "is not a mesh file"},
-        {"info " + directory.File("missing.msh"), 1, "msh: cannot open"},
-        {"cylinder " + directory.File("no/folder/c.msh"), 1, "msh: cannot write"},
-        {"", 2, "usage: msh"},
-        {"paint x.msh", 2, "unknown command 'paint'"},
+        {"info " + directory.File("junk.msh"), "msh: " + directory.File("junk.msh") + ": is not a mesh file (no magic or no count)"},
+        {"info " + directory.File("missing.msh"),
+         "msh: " + directory.File("missing.msh") + ": cannot open it: No such file or directory"},
+        {"info " + directory.File("fifo.msh"), "msh: " + directory.File("fifo.msh") + ": is not a regular file"},
+        {"cylinder " + directory.File("no/folder/c.msh"),
+         "msh: " + directory.File("no/folder/c.msh") + ": cannot write it: No such file or directory"},
+        {"ramp " + directory.File("no/folder/r.dib"),
+         "msh: " + directory.File("no/folder/r.dib") + ": cannot write it: No such file or directory"},
     };
     for (const auto& f : failures) {
         SCOPED_TRACE(f.arguments);
         const CommandResult r = RunMsh(f.arguments);
-        EXPECT_EQ(r.status, f.status);
-        EXPECT_NE(r.output.find(f.message), std::string::npos) << r.output;
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.output, f.line + "\n");
     }
 }
 
@@ -188,3 +193,32 @@ TEST(MshTool, SaveSyncsTheDataBeforeTheRenameAndTheFolderAfterIt) {
 }
 
 }  // namespace
+
+// A save whose writes fail (a file size limit of 0, with SIGXFSZ ignored so
+// that write returns EFBIG) leaves the file that was there as it was, and
+// nothing beside it.
+TEST(MshTool, FailedWriteKeepsTheExistingFile) {
+    const struct {
+        const char* command;
+        const char* file;
+    } cases[] = {
+        {"ramp", "out.dib"},
+        {"cylinder", "out.msh"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command);
+        TemporaryDirectory directory;
+        const std::string path = directory.File(c.file);
+        const Bytes earlier = {'a', 'n', ' ', 'e', 'a', 'r', 'l', 'i', 'e', 'r', ' ', 'f', 'i', 'l', 'e'};
+        WriteBytes(path, earlier);
+        const CommandResult r = RunCommand("trap '' XFSZ; ulimit -f 0; " + ShellWord(MSH_PATH) + " " + c.command +
+                                           " " + ShellWord(path) + " 2>&1");
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.output, "msh: " + path + ": cannot write it: File too large\n");
+        EXPECT_EQ(ReadBytes(path), earlier);
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(directory.path()))
+            names.push_back(entry.path().filename().string());
+        EXPECT_EQ(names, std::vector<std::string>{c.file}) << "no temporary file is left";
+    }
+}

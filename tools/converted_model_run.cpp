@@ -1,7 +1,8 @@
 #include "converted_model_run.h"
 
+#include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
-#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -10,14 +11,17 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <vector>
 
 #include "bitmap_image.h"
 #include "passed_signals.h"
 #include "program_paths.h"
+#include "progress_bar.h"
 #include "regular_file.h"
+#include "report.h"
 
 namespace {
+
+constexpr const char* kProgramPrefix = "quillmere_render: ";
 
 // The private folder: mkdtemp makes it readable by its owner only.
 std::string MakePrivateFolder() {
@@ -27,7 +31,7 @@ std::string MakePrivateFolder() {
 }
 
 int Fail(const std::string& what) {
-    std::fprintf(stderr, "msh: %s\n", what.c_str());
+    Report(what);
     return 1;
 }
 
@@ -41,45 +45,94 @@ std::string WhyTheRampIsUnusable(const std::string& ramp) {
     return read.error == kBitmapNotOpened ? "cannot open it" : read.error;
 }
 
-int RunIn(const std::string& program, const std::vector<std::string>& args, const std::string& folder) {
-    std::vector<char*> argv{const_cast<char*>(program.c_str())};
-    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+// One line of the program's, said as msh's own when it is in its shape.
+void Say(const std::string& line, const ProgramRun& run) {
+    if (line.rfind(kProgramPrefix, 0) != 0) {
+        ClearProgressBar();
+        std::fprintf(stderr, "%s\n", line.c_str());
+        return;
+    }
+    std::string what = line.substr(std::strlen(kProgramPrefix));
+    for (const auto& [seen, users] : run.renamed) {
+        if (what.rfind(seen + ": ", 0) == 0) {
+            what = users + what.substr(seen.size());
+            break;
+        }
+    }
+    Report(what);
+}
+
+// Reads the program's standard error to its end, line by line, with the
+// drawing bar shown meanwhile.
+void RelayErrors(int errors, const ProgramRun& run) {
+    ProgressBar bar(isatty(STDERR_FILENO));
+    bar.Show(ProgressPhase::kDrawing, 0);
+    std::string pending;
+    char buffer[4096];
+    while (true) {
+        pollfd wait{errors, POLLIN, 0};
+        const int ready = poll(&wait, 1, 1000);
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready == 0) {
+            bar.Tick();
+            continue;
+        }
+        const ssize_t got = read(errors, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) break;
+        pending.append(buffer, std::size_t(got));
+        for (std::size_t end; (end = pending.find('\n')) != std::string::npos; pending.erase(0, end + 1))
+            Say(pending.substr(0, end), run);
+    }
+    if (!pending.empty()) Say(pending, run);
+}
+
+int RunIn(const ProgramRun& run, const std::string& folder) {
+    std::vector<char*> argv{const_cast<char*>(run.program.c_str())};
+    for (const std::string& arg : run.args) argv.push_back(const_cast<char*>(arg.c_str()));
     argv.push_back(nullptr);
+    int errors[2] = {-1, -1};
+    if (run.speaksThroughMsh && pipe2(errors, O_CLOEXEC) != 0) return Fail(WithReason("cannot start " + run.program));
     std::fflush(nullptr);
-    const pid_t child = ForkPassingSignals();
+    const pid_t child = ForkTiedChild(SIGTERM);  // msh killed outright takes the program along
     if (child == 0) {
-        prctl(PR_SET_PDEATHSIG, SIGTERM);  // msh killed outright takes the program along
-        if (chdir(folder.c_str()) == 0) execv(program.c_str(), argv.data());
-        std::fprintf(stderr, "msh: %s: cannot start it: %s\n", program.c_str(), std::strerror(errno));
+        if (errors[1] >= 0) dup2(errors[1], STDERR_FILENO);
+        if (chdir(folder.c_str()) == 0) execv(run.program.c_str(), argv.data());
+        std::fprintf(stderr, "msh: %s: cannot start it: %s\n", run.program.c_str(), std::strerror(errno));
         _exit(127);
     }
+    if (errors[1] >= 0) close(errors[1]);
+    if (child > 0 && errors[0] >= 0) RelayErrors(errors[0], run);
+    if (errors[0] >= 0) close(errors[0]);
     if (child < 0 && Interruption()) return 1;
-    if (child < 0) return Fail(std::string("cannot start ") + program + ": " + std::strerror(errno));
+    if (child < 0) return Fail(WithReason("cannot start " + run.program));
     const int status = WaitForChild(child);
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
 }  // namespace
 
-int RunOnConvertedModel(const std::string& program, const char* programName, const std::vector<std::string>& args,
-                        const std::string& in, const std::string& rampPath, const ConvertOptions& options) {
-    if (program.empty()) return Fail(std::string("cannot find ") + programName + " beside msh");
+int RunOnConvertedModel(ProgramRun run, const std::string& in, const std::string& rampPath,
+                        const ConvertOptions& options) {
+    if (run.program.empty()) return Fail(std::string("cannot find ") + run.name + " beside msh");
     const std::string ramp = rampPath.empty() ? FindShippedRamp() : rampPath;
     if (ramp.empty()) return Fail("cannot find the shipped ramp (tex4.dib) beside msh");
+    run.renamed.insert(run.renamed.end(), {{"cylinder.msh", in}, {"tex4.dib", ramp}});
 
     PassSignalsToChildren();
     const std::string folder = MakePrivateFolder();
-    if (folder.empty()) return Fail(std::string("cannot make a temporary folder: ") + std::strerror(errno));
+    if (folder.empty()) return Fail(WithReason("cannot make a temporary folder"));
     int status = 1;
     std::error_code error;
     const std::string unusable = WhyTheRampIsUnusable(ramp);
     if (!unusable.empty()) {
-        Fail(ramp + ": " + unusable);
+        Report(ramp, unusable);
     } else if (!std::filesystem::copy_file(ramp, folder + "/tex4.dib", error)) {
-        Fail(ramp + ": cannot copy it: " + error.message());
-    } else if (ConvertModel(in, folder + "/cylinder.msh", options) && !Interruption()) {
-        status = RunIn(program, args, folder);
+        Report(ramp, "cannot copy it: " + error.message());
+    } else if (ConvertModel(in, folder + "/cylinder.msh", true, options) && !Interruption()) {
+        status = RunIn(run, folder);
     }
     std::filesystem::remove_all(folder, error);
-    return Interruption() && status == 1 ? 128 + Interruption() : status;
+    if (Interruption()) EndBySignal(Interruption());
+    return status;
 }

@@ -3,17 +3,29 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "model_conversion.h"
 
+struct ProgramRun {
+    std::string program;
+    const char* name;  // how msh names the program when it can't find it
+    std::vector<std::string> args;
+    // Whether msh reads the program's standard error and says its
+    // "quillmere_render: FILE: ..." lines as its own, naming the user's
+    // files; those in renamed are the names the program sees, with the
+    // user's for each.
+    bool speaksThroughMsh = false;
+    std::vector<std::pair<std::string, std::string>> renamed;
+};
+
 // Converts in (as cylinder.msh) into a new private folder beside the ramp
-// (tex4.dib; rampPath empty: the shipped one), runs program with args in
-// that folder, waits for it and removes the folder, also when msh is
-// interrupted. Returns the program's exit status (128 + the signal when one
-// ended it), or 1 after one "msh: ..." line when the model, the ramp or the
-// program can't be had; 128 + the signal when msh itself was interrupted
-// before the program ran. programName is how msh names a program it can't
-// find.
-int RunOnConvertedModel(const std::string& program, const char* programName, const std::vector<std::string>& args,
-                        const std::string& in, const std::string& rampPath, const ConvertOptions& options);
+// (tex4.dib; rampPath empty: the shipped one), runs the program in that
+// folder, waits for it and removes the folder. Returns the program's exit
+// status (128 + the signal when one ended it), or 1 after one "msh: ..."
+// line when the model, the ramp or the program can't be had. When msh is
+// interrupted (and the signal passed on to the program), it removes the
+// folder and ends by the same signal.
+int RunOnConvertedModel(ProgramRun run, const std::string& in, const std::string& rampPath,
+                        const ConvertOptions& options);

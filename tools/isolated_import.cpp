@@ -1,185 +1,151 @@
 #include "isolated_import.h"
 
-#include <poll.h>
-#include <signal.h>
-#include <sys/prctl.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <new>
-#include <vector>
 
+#include "isolated_child.h"
+#include "little_endian.h"
+#include "mesh_file.h"
 #include "model_fit.h"
-#include "passed_signals.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+constexpr std::size_t kTrianglesPerFrame = kMaxFrameBytes / sizeof(Triangle);
+constexpr std::size_t kMaxErrorBytes = 4096;
 
-constexpr std::size_t kTrianglesPerRead = 546;  // 64 KiB
-constexpr const char* kInterrupted = "the import was interrupted";
-
-// What the child sends ahead of its error text and its records.
-struct Header {
+// What the child sends ahead of its records.
+struct Answer {
     std::int64_t triangles, withFileNormals, withGeneratedNormals, points, lines;
     double fitScale;
-    std::uint64_t errorLength;
+    std::int32_t meshFile;
+    std::uint32_t errorLength;
+    char error[kMaxErrorBytes];
 };
 
-bool WriteAll(int fd, const void* data, std::size_t size) {
-    const char* bytes = static_cast<const char*>(data);
-    while (size > 0) {
-        const ssize_t written = write(fd, bytes, size);
-        if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) return false;
-        bytes += written;
-        size -= std::size_t(written);
-    }
-    return true;
+bool StartsWithMeshFileMagic(const std::string& path) {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) return false;
+    unsigned char magic[4];
+    const bool found = std::fread(magic, 1, 4, file) == 4 && DecodeLittleEndian32(magic) == kMeshFileMagic;
+    std::fclose(file);
+    return found;
 }
 
-// False at the end of the data or when the deadline passes (timedOut).
-bool ReadAll(int fd, void* data, std::size_t size, Clock::time_point deadline, bool& timedOut) {
-    char* bytes = static_cast<char*>(data);
-    while (size > 0) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-        pollfd wait{fd, POLLIN, 0};
-        const int ready = left > 0 ? poll(&wait, 1, int(std::min<long long>(left, 1 << 30))) : 0;
-        if (ready < 0 && errno == EINTR) continue;
-        if (ready == 0) {
-            timedOut = true;
-            return false;
+bool AllFinite(const Vector4& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+// Empty when the viewer can draw triangles as they are. The normals of a
+// model are ours, made finite from finite coordinates unless these overflow.
+std::string WhyNotDrawable(const std::list<Triangle>& triangles, bool meshFile) {
+    if (triangles.empty()) return "it holds no triangles";
+    for (const Triangle& t : triangles)
+        for (const Vertex& v : t.vertices) {
+            if (!AllFinite(v.position)) return "its coordinates are not all finite numbers";
+            if (!AllFinite(v.normal))
+                return meshFile ? "its normals are not all finite numbers"
+                                : "its normals are not all finite numbers (coordinates or scales too large or too small)";
         }
-        const ssize_t got = read(fd, bytes, size);
-        if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) return false;
-        bytes += got;
-        size -= std::size_t(got);
-    }
-    return true;
+    return "";
 }
 
-IsolatedImport ImportHere(const std::string& path, bool fit, bool showProgress, const ImportLimits& limits) {
+IsolatedImport ReadHere(const std::string& path, bool fit, ParentChannel& parent, const ImportLimits& limits) {
     IsolatedImport result;
-    const std::string outOfMemory =
-        "the importer ran out of memory (limit " + std::to_string(limits.memoryMiB) + " MiB)";
     try {
-        static_cast<ModelImport&>(result) = ImportModel(path, showProgress);
-        // The importer catches its own failed allocations and says only this.
-        if (result.error == std::bad_alloc().what()) result.error = outOfMemory;
-        if (result.error.empty() && !PositionsAreFinite(result.triangles))
-            result.error = "its coordinates are not all finite numbers";
-        if (result.error.empty() && fit && (result.fitScale = FitToView(result.triangles)) == 0)
+        if (StartsWithMeshFileMagic(path)) {
+            result.meshFile = true;
+            std::int32_t count = 0;
+            if (!ReadMeshFile(path.c_str(), result.triangles, count))
+                result.error = MeshFileHoldsItsRecords(path, count) ? OutOfMemory(limits) : "is not a complete mesh file";
+        } else {
+            static_cast<ModelImport&>(result) = ImportModel(
+                path, [&](ProgressPhase phase, double fraction) { parent.SendProgress(phase, fraction); });
+            // The importer catches its own failed allocations and says only this.
+            if (result.error == std::bad_alloc().what()) result.error = OutOfMemory(limits);
+        }
+        if (result.error.empty()) result.error = WhyNotDrawable(result.triangles, result.meshFile);
+        if (result.error.empty() && fit && !result.meshFile && (result.fitScale = FitToView(result.triangles)) == 0)
             result.error = "all its points lie in one place, so it has no size to fit";
     } catch (const std::bad_alloc&) {
-        result.error = outOfMemory;
+        result.error = OutOfMemory(limits);
     } catch (const std::exception& failure) {
         result.error = std::string("the importer failed: ") + failure.what();
     }
+    if (!result.error.empty()) result.triangles.clear();
     return result;
 }
 
-[[noreturn]] void RunChild(int out, const std::string& path, bool fit, bool showProgress, const ImportLimits& limits) {
-    prctl(PR_SET_PDEATHSIG, SIGKILL);  // an msh that dies takes the import with it
-#ifndef __SANITIZE_ADDRESS__  // AddressSanitizer reserves more address space than any limit
-    const rlim_t bytes = rlim_t(limits.memoryMiB) << 20;
-    const rlimit memory{bytes, bytes};
-    setrlimit(RLIMIT_AS, &memory);
-#endif
-    const IsolatedImport result = ImportHere(path, fit, showProgress, limits);
-    const Header header{std::int64_t(result.error.empty() ? result.triangles.size() : 0),
-                        result.trianglesWithFileNormals,
-                        result.trianglesWithGeneratedNormals,
-                        result.pointsDropped,
-                        result.linesDropped,
-                        result.fitScale,
-                        result.error.size()};
-    bool sent = WriteAll(out, &header, sizeof header) && WriteAll(out, result.error.data(), result.error.size());
-    std::vector<Triangle> block;
-    block.reserve(kTrianglesPerRead);
-    for (auto t = result.triangles.begin(); sent && result.error.empty() && t != result.triangles.end();) {
-        block.clear();
-        for (; t != result.triangles.end() && block.size() < kTrianglesPerRead; ++t) block.push_back(*t);
-        sent = WriteAll(out, block.data(), block.size() * sizeof(Triangle));
-    }
-    _exit(sent ? 0 : 1);
-}
+// Fixed storage: sending allocates nothing, however little memory is left.
+Answer g_answer;
+Triangle g_block[kTrianglesPerFrame];
 
-std::string WhyTheChildFailed(int status, bool timedOut, const ImportLimits& limits) {
-    if (timedOut) {
-        char seconds[32];
-        std::snprintf(seconds, sizeof seconds, "%g", limits.seconds);
-        return std::string("the importer took longer than its limit of ") + seconds + " s";
+bool Send(const IsolatedImport& result, ParentChannel& parent) {
+    g_answer = Answer{std::int64_t(result.triangles.size()),
+                      result.trianglesWithFileNormals,
+                      result.trianglesWithGeneratedNormals,
+                      result.pointsDropped,
+                      result.linesDropped,
+                      result.fitScale,
+                      result.meshFile,
+                      std::uint32_t(std::min(result.error.size(), kMaxErrorBytes)),
+                      {}};
+    std::memcpy(g_answer.error, result.error.data(), g_answer.errorLength);
+    if (!parent.Send(FrameKind::kAnswer, &g_answer, sizeof g_answer)) return false;
+    std::size_t count = 0;
+    for (const Triangle& triangle : result.triangles) {
+        g_block[count++] = triangle;
+        if (count == kTrianglesPerFrame && !parent.Send(FrameKind::kRecords, g_block, count * sizeof(Triangle)))
+            return false;
+        count %= kTrianglesPerFrame;
     }
-    if (WIFSIGNALED(status) && IsPassedSignal(WTERMSIG(status))) return kInterrupted;
-    if (WIFSIGNALED(status)) {
-        return "the importer crashed (signal " + std::to_string(WTERMSIG(status)) + ", with a memory limit of " +
-               std::to_string(limits.memoryMiB) + " MiB)";
-    }
-    return "the importer stopped without an answer";
+    return count == 0 || parent.Send(FrameKind::kRecords, g_block, count * sizeof(Triangle));
 }
 
 }  // namespace
 
-IsolatedImport ImportInChild(const std::string& path, bool fit, bool showProgress, const ImportLimits& limits) {
-    IsolatedImport result;
-    int channel[2];
-    if (pipe(channel) != 0) {
-        result.error = std::string("cannot start the importer: ") + std::strerror(errno);
-        return result;
-    }
-    const pid_t child = ForkPassingSignals();
-    if (child < 0) {
-        result.error = Interruption() ? kInterrupted : std::string("cannot start the importer: ") + std::strerror(errno);
-        close(channel[0]);
-        close(channel[1]);
-        return result;
-    }
-    if (child == 0) {
-        close(channel[0]);
-        RunChild(channel[1], path, fit, showProgress, limits);
-    }
-    close(channel[1]);
+bool MeshFileHoldsItsRecords(const std::string& path, std::int32_t count) {
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    return !error && count > 0 && size >= 8 + std::uintmax_t(count) * sizeof(Triangle);
+}
 
-    const auto deadline = Clock::now() + std::chrono::milliseconds(long(limits.seconds * 1000));
-    bool timedOut = false;
-    Header header{};
-    bool received = ReadAll(channel[0], &header, sizeof header, deadline, timedOut);
-    if (received && header.errorLength > 0) {
-        std::string error(std::min<std::uint64_t>(header.errorLength, 4096), '\0');
-        received = ReadAll(channel[0], error.data(), error.size(), deadline, timedOut);
-        if (received) result.error = error;
-    }
-    if (received && result.error.empty()) {
-        result.trianglesWithFileNormals = header.withFileNormals;
-        result.trianglesWithGeneratedNormals = header.withGeneratedNormals;
-        result.pointsDropped = header.points;
-        result.linesDropped = header.lines;
-        result.fitScale = header.fitScale;
+IsolatedImport ImportInChild(const std::string& path, bool fit, ProgressBar& bar, const ImportLimits& limits) {
+    IsolatedChild child(limits, [&](ParentChannel& parent) {
+        return Send(ReadHere(path, fit, parent, limits), parent);
+    });
+    bar.Show(ProgressPhase::kReading, 0);  // the seconds count from here, whatever the importer reports
+    IsolatedImport result;
+    Frame frame;
+    bool answered = child.Next(frame, bar) && frame.kind == FrameKind::kAnswer && frame.bytes.size() == sizeof(Answer);
+    if (answered) {
+        const Answer& answer = *reinterpret_cast<const Answer*>(frame.bytes.data());
+        result.error.assign(answer.error, std::min<std::size_t>(answer.errorLength, kMaxErrorBytes));
+        result.trianglesWithFileNormals = answer.withFileNormals;
+        result.trianglesWithGeneratedNormals = answer.withGeneratedNormals;
+        result.pointsDropped = answer.points;
+        result.linesDropped = answer.lines;
+        result.fitScale = answer.fitScale;
+        result.meshFile = answer.meshFile != 0;
         try {
-            std::vector<Triangle> block(kTrianglesPerRead);
-            for (std::int64_t left = header.triangles; received && left > 0;) {
-                const std::size_t count = std::size_t(std::min<std::int64_t>(left, kTrianglesPerRead));
-                received = ReadAll(channel[0], block.data(), count * sizeof(Triangle), deadline, timedOut);
-                if (received) result.triangles.insert(result.triangles.end(), block.begin(), block.begin() + count);
-                left -= std::int64_t(count);
+            for (std::int64_t left = result.error.empty() ? answer.triangles : 0; answered && left > 0;) {
+                answered = child.Next(frame, bar) && frame.kind == FrameKind::kRecords &&
+                           frame.bytes.size() % sizeof(Triangle) == 0 &&
+                           std::int64_t(frame.bytes.size() / sizeof(Triangle)) <= left;
+                if (!answered) break;
+                const Triangle* records = reinterpret_cast<const Triangle*>(frame.bytes.data());
+                result.triangles.insert(result.triangles.end(), records, records + frame.bytes.size() / sizeof(Triangle));
+                left -= std::int64_t(frame.bytes.size() / sizeof(Triangle));
             }
         } catch (const std::bad_alloc&) {
             result.error = "there is not enough memory for the model";
-            received = false;
+            answered = false;  // the child may still be sending: it is stopped
         }
     }
-    if (!received) kill(child, SIGKILL);  // it may be stuck, or still writing to no one
-    close(channel[0]);
-    const int status = WaitForChild(child);
-    if (!received && result.error.empty()) result.error = WhyTheChildFailed(status, timedOut, limits);
+    const std::string failed = child.Finish(answered);
+    if (result.error.empty()) result.error = failed;
     if (!result.error.empty()) result.triangles.clear();
     return result;
 }

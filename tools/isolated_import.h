@@ -1,28 +1,27 @@
-// The model importer run in a child process of its own, so that a file that
-// makes it run away or crash can neither hang nor crash msh.
+// A model, or a mesh file, read in a child process under limits
+// (isolated_child.h) and checked there as the viewer needs it.
 #pragma once
 
-#include <cstddef>
+#include <cstdint>
 #include <string>
 
+#include "import_limits.h"
 #include "model_import.h"
-
-// What msh's --time-limit and --memory-limit accept.
-constexpr double kMaxImportSeconds = 86400;
-constexpr std::size_t kMinImportMemoryMiB = 64;
-constexpr std::size_t kMaxImportMemoryMiB = 1048576;
-
-struct ImportLimits {
-    double seconds = 300;         // wall-clock time for reading, processing, fitting and sending
-    std::size_t memoryMiB = 8192;  // the child's address space (RLIMIT_AS)
-};
+#include "progress_bar.h"
 
 struct IsolatedImport : ModelImport {
-    double fitScale = 0;  // the scale that fitting applied; 0 without fitting
+    bool meshFile = false;  // path was a mesh file, taken record for record and never fitted
+    double fitScale = 0;    // the scale that fitting applied; 0 without fitting
 };
 
-// ImportModel of path in a child under limits, then (in the child too) the
-// check that every coordinate is finite and, when fit is true, FitToView.
-// On any failure, error says why: the importer's or the model's fault, the
-// time or memory limit, or the child's crash.
-IsolatedImport ImportInChild(const std::string& path, bool fit, bool showProgress, const ImportLimits& limits);
+// Whether the mesh file at path is long enough for the records its header
+// counts: a read of such a file that failed ran out of memory.
+bool MeshFileHoldsItsRecords(const std::string& path, std::int32_t count);
+
+// Reads path in a child under limits: a mesh file as it is, any other model
+// through ImportModel. Either is refused when it holds no triangles or any
+// coordinate or normal is not a finite number; a model is then fitted with
+// FitToView when fit is true. bar shows the child's progress. On any failure
+// error says why: the file's fault, the time or memory limit, the child's
+// crash or an interruption; triangles are then empty.
+IsolatedImport ImportInChild(const std::string& path, bool fit, ProgressBar& bar, const ImportLimits& limits);

@@ -6,72 +6,61 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 
-#include "little_endian.h"
+#include "isolated_import.h"
 #include "mesh_file.h"
 #include "progress_bar.h"
 #include "regular_file.h"
+#include "report.h"
 
 namespace {
 
-bool Fail(const std::string& file, const std::string& cause) {
-    std::fprintf(stderr, "msh: %s: %s\n", file.c_str(), cause.c_str());
-    return false;
-}
-
-// Opens in to look at its first bytes: false, with the cause, when it can't.
-// Only a regular file, checked before the importer and its time limit start.
-bool StartsWithMeshMagic(const std::string& in, bool& isMeshFile, std::string& cause) {
-    cause = WhyNotARegularFile(in);
-    if (!cause.empty()) return false;
-    std::FILE* file = std::fopen(in.c_str(), "rb");
-    if (!file) {
-        cause = std::string("cannot open it: ") + std::strerror(errno);
-        return false;
-    }
-    unsigned char magic[4];
-    isMeshFile = std::fread(magic, 1, 4, file) == 4 && DecodeLittleEndian32(magic) == kMeshFileMagic;
-    const bool readable = !std::ferror(file);
-    std::fclose(file);
-    if (!readable) cause = "cannot read it";
-    return readable;
+std::string Count(long count, const char* thing) {
+    return std::to_string(count) + " " + thing + (count == 1 ? "" : "s");
 }
 
 }  // namespace
 
-bool ConvertModel(const std::string& in, const std::string& out, const ConvertOptions& options) {
-    const auto start = std::chrono::steady_clock::now();
-    const bool terminal = isatty(STDERR_FILENO);
-    bool isMeshFile = false;
-    std::string cause;
-    if (!StartsWithMeshMagic(in, isMeshFile, cause)) return Fail(in, cause);
+std::string WhyNoFolderFor(const std::string& out) {
+    const std::filesystem::path folder = std::filesystem::path(out).parent_path();
+    std::error_code error;
+    if (std::filesystem::is_directory(folder.empty() ? "." : folder, error)) return "";
+    return "cannot write it: " + (error ? error.message() : std::string(std::strerror(ENOTDIR)));
+}
 
-    IsolatedImport model;
-    if (isMeshFile) {
-        std::int32_t count = 0;
-        if (!ReadMeshFile(in.c_str(), model.triangles, count)) return Fail(in, "is not a complete mesh file");
-    } else {
-        model = ImportInChild(in, options.fit, terminal, options.limits);
-        if (!model.error.empty()) return Fail(in, model.error);
-    }
+bool ConvertModel(const std::string& in, const std::string& out, bool outIsScratch, const ConvertOptions& options) {
+    const auto start = std::chrono::steady_clock::now();
+    // Checked before the importer and its time limit start.
+    const std::string notRegular = WhyNotARegularFile(in);
+    if (!notRegular.empty()) return Report(in, notRegular);
+    const std::string noFolder = WhyNoFolderFor(out);
+    if (!noFolder.empty()) return Report(out, noFolder);
+
+    ProgressBar bar(isatty(STDERR_FILENO));
+    IsolatedImport model = ImportInChild(in, options.fit, bar, options.limits);
+    if (!model.error.empty()) return Report(in, model.error);
 
     std::int32_t written = 0;
-    ProgressBar bar("writing", terminal);
-    if (!WriteMeshFile(out.c_str(), model.triangles, written, [&](double fraction) { bar.Show(fraction); }))
-        return Fail(out, "cannot write it");
+    errno = 0;
+    if (!WriteMeshFile(out.c_str(), model.triangles, written,
+                       [&](double fraction) { bar.Show(ProgressPhase::kWriting, fraction); }))
+        return Report(out, errno ? WithReason("cannot write it") : "cannot write it");
     bar.Finish();
 
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    if (isMeshFile) {
-        std::printf("msh: %s: copied %d triangles record for record to %s in %.2f s\n", in.c_str(), written,
-                    out.c_str(), seconds);
+    const std::string to = outIsScratch ? "" : " to " + out;
+    if (model.meshFile) {
+        std::printf("msh: %s: copied %s record for record%s in %.2f s\n", in.c_str(), Count(written, "triangle").c_str(),
+                    to.c_str(), seconds);
     } else {
         char fit[64] = "not fitted";
         if (options.fit) std::snprintf(fit, sizeof fit, "fitted, scale %g", model.fitScale);
-        std::printf("msh: %s: wrote %d triangles to %s (normals: %ld from the file, %ld generated; dropped "
-                    "%ld points and %ld lines; %s) in %.2f s\n",
-                    in.c_str(), written, out.c_str(), model.trianglesWithFileNormals,
-                    model.trianglesWithGeneratedNormals, model.pointsDropped, model.linesDropped, fit, seconds);
+        std::printf("msh: %s: %s %s%s (normals: %ld from the file, %ld generated; dropped %s and %s; %s) in %.2f s\n",
+                    in.c_str(), outIsScratch ? "read" : "wrote", Count(written, "triangle").c_str(), to.c_str(),
+                    model.trianglesWithFileNormals, model.trianglesWithGeneratedNormals,
+                    Count(model.pointsDropped, "point").c_str(), Count(model.linesDropped, "line").c_str(), fit,
+                    seconds);
     }
     return true;
 }

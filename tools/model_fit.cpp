@@ -5,14 +5,6 @@
 
 #include "mesh.h"
 
-bool PositionsAreFinite(const std::list<Triangle>& triangles) {
-    for (const Triangle& triangle : triangles)
-        for (const Vertex& v : triangle.vertices)
-            if (!std::isfinite(v.position.x) || !std::isfinite(v.position.y) || !std::isfinite(v.position.z))
-                return false;
-    return true;
-}
-
 double FitToView(std::list<Triangle>& triangles) {
     double low[3] = {HUGE_VAL, HUGE_VAL, HUGE_VAL}, high[3] = {-HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
     for (const Triangle& triangle : triangles) {

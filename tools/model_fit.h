@@ -11,9 +11,6 @@
 // whole at every turn.
 constexpr double kFitOutlineRadius = 1.8;
 
-// True when every coordinate of every vertex is a finite number.
-bool PositionsAreFinite(const std::list<Triangle>& triangles);
-
 // Moves the centre of the bounding box to the origin and scales the model by
 // kFitOutlineRadius / (kOutlineScale r), r the distance of its farthest
 // point from that centre; normals are left as they are (the scale is

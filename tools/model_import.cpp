@@ -8,24 +8,36 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
-#include "progress_bar.h"
+#include "confined_files.h"
 
 namespace {
 
-// assimp reports reading and each post-processing step; the bar shows both.
+// assimp reports the reading and each post-processing step: the reading,
+// then the normals, each as a phase of its own from 0 to 1.
 class ImportProgress : public Assimp::ProgressHandler {
 public:
-    explicit ImportProgress(ProgressBar& bar) : bar_(bar) {}
-    bool Update(float fraction) override {
-        if (fraction >= 0) bar_.Show(fraction);
-        return true;
+    explicit ImportProgress(const ImportProgressSink& sink) : sink_(sink) {}
+    void StartNormals() { normals_ = true; }
+    bool Update(float) override { return true; }
+    void UpdateFileRead(int step, int steps) override { Report(ProgressPhase::kReading, step, steps); }
+    // The steps of ReadFile itself (triangulating, sorting) are quick: only
+    // the normals, which take long, are a phase of their own.
+    void UpdatePostProcess(int step, int steps) override {
+        if (normals_) Report(ProgressPhase::kNormals, step, steps);
     }
 
 private:
-    ProgressBar& bar_;
+    void Report(ProgressPhase phase, int step, int steps) {
+        if (sink_ && steps > 0) sink_(phase, double(step) / steps);
+    }
+
+    ImportProgressSink sink_;
+    bool normals_ = false;
 };
 
 // end in lower case.
@@ -51,6 +63,8 @@ void DropUnusableNormals(aiMesh& mesh) {
 // One mesh as placed by its node: positions by the node's transform, normals
 // by its inverse transpose (and of unit length), the winding turned back when
 // the transform mirrors, so that front faces stay counter-clockwise.
+// The importer leaves some formats' face indices unchecked: a bad one is
+// refused here (error set) rather than read past the vertices.
 void CollectMesh(const aiMesh& mesh, const aiMatrix4x4& transform, bool fileNormals, ModelImport& result) {
     aiMatrix3x3 normalTransform(transform);
     normalTransform.Inverse().Transpose();
@@ -69,6 +83,11 @@ void CollectMesh(const aiMesh& mesh, const aiMatrix4x4& transform, bool fileNorm
         Triangle triangle;
         for (int v = 0; v < 3; ++v) {
             const unsigned index = face.mIndices[mirrored && v > 0 ? 3 - v : v];
+            if (index >= mesh.mNumVertices) {
+                result.error = "a face refers to vertex " + std::to_string(index) + " (counting from 0) of a mesh of " +
+                               std::to_string(mesh.mNumVertices) + " vertices";
+                return;
+            }
             const aiVector3D p = transform * mesh.mVertices[index];
             const aiVector3D n = (normalTransform * mesh.mNormals[index]).NormalizeSafe();
             triangle.vertices[v].position = Vector4{p.x, p.y, p.z, 1.0f};
@@ -82,9 +101,9 @@ void CollectMesh(const aiMesh& mesh, const aiMatrix4x4& transform, bool fileNorm
 void CollectNode(const aiScene& scene, const aiNode& node, const aiMatrix4x4& parent,
                  const std::vector<bool>& fileNormals, ModelImport& result) {
     const aiMatrix4x4 transform = parent * node.mTransformation;
-    for (unsigned i = 0; i < node.mNumMeshes; ++i)
+    for (unsigned i = 0; i < node.mNumMeshes && result.error.empty(); ++i)
         CollectMesh(*scene.mMeshes[node.mMeshes[i]], transform, fileNormals[node.mMeshes[i]], result);
-    for (unsigned i = 0; i < node.mNumChildren; ++i)
+    for (unsigned i = 0; i < node.mNumChildren && result.error.empty(); ++i)
         CollectNode(scene, *node.mChildren[i], transform, fileNormals, result);
 }
 
@@ -107,24 +126,34 @@ const aiScene* ReadModelScene(Assimp::Importer& importer, const std::string& pat
         DropUnusableNormals(*scene->mMeshes[m]);  // the importer's scene is ours to change
         fileNormals.push_back(scene->mMeshes[m]->HasNormals());
     }
+    if (auto* progress = dynamic_cast<ImportProgress*>(importer.GetProgressHandler())) progress->StartNormals();
     return importer.ApplyPostProcessing(aiProcess_GenSmoothNormals);
 }
 
-ModelImport ImportModel(const std::string& path, bool showProgress) {
+ModelImport ImportModel(const std::string& path, const ImportProgressSink& progress) {
     ModelImport result;
+    // Read where the file really lies, so that the parts beside it are found.
+    const std::string model = CanonicalPath(path);
+    if (model.empty()) {
+        result.error = std::string("cannot open it: ") + std::strerror(errno);
+        return result;
+    }
     Assimp::Importer importer;
-    ProgressBar bar("reading", showProgress);
-    importer.SetProgressHandler(new ImportProgress(bar));  // the importer owns it
+    ConfinedFiles* files = new ConfinedFiles(model);
+    importer.SetIOHandler(files);  // the importer owns it
+    importer.SetProgressHandler(new ImportProgress(progress));  // the importer owns it
     std::vector<bool> fileNormals;
-    const aiScene* scene = ReadModelScene(importer, path, fileNormals);
-    bar.Finish();
+    const aiScene* scene = ReadModelScene(importer, model, fileNormals);
     if (!scene) {
-        result.error = importer.GetErrorString();
+        // A refused file that the model cannot do without is the cause.
+        if (!files->firstRefusal().empty())
+            result.error = "it refers to " + files->firstRefusal() + ", which msh does not open";
+        else
+            result.error = importer.GetErrorString();
         if (result.error.empty()) result.error = "the importer cannot read it";
         return result;
     }
 
     CollectNode(*scene, *scene->mRootNode, aiMatrix4x4(), fileNormals, result);
-    if (result.triangles.empty()) result.error = "it holds no triangles";
     return result;
 }

@@ -2,10 +2,12 @@
 // into the viewer's triangles.
 #pragma once
 
+#include <functional>
 #include <list>
 #include <string>
 #include <vector>
 
+#include "progress_phase.h"
 #include "triangle.h"
 
 namespace Assimp {
@@ -32,8 +34,14 @@ struct ModelImport {
 // file has them for every vertex of a mesh; where it has none, some unusable
 // (zero or not a number), or only the face normals that STL stores, smooth
 // ones are generated with the crease angle.
-// showProgress draws a progress bar on standard error while it reads.
-ModelImport ImportModel(const std::string& path, bool showProgress);
+// The importer opens only regular files in the folder where path really lies
+// (links followed) or below it: a model that cannot do without another file
+// fails naming it; one that can goes on without it. A face index past its
+// mesh's vertices fails the import.
+// progress, when given, hears the fraction done of each phase (reading,
+// normals) as the importer reports it. Prints nothing.
+using ImportProgressSink = std::function<void(ProgressPhase phase, double fraction)>;
+ModelImport ImportModel(const std::string& path, const ImportProgressSink& progress = nullptr);
 
 // The importer's whole part of ImportModel: the scene of path, read and
 // processed with the steps and settings above, or null (the importer's

@@ -4,7 +4,3 @@
 // Runs the command that argv names (argv[0] is the program), with UTF-8
 // arguments; returns the exit status.
 int RunMsh(int argc, char** argv);
-
-// The usage text, every command with its options and limits, on standard
-// error; returns 2, the status of a wrong use.
-int Usage();

@@ -1,11 +1,15 @@
 #include "passed_signals.h"
 
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
+
+#include "temporary_files.h"
+#include <cstdlib>
 
 namespace {
 
@@ -34,18 +38,13 @@ void PassSignalsToChildren() {
     passOn.sa_handler = PassOn;
     passOn.sa_flags = SA_RESTART;
     sigemptyset(&passOn.sa_mask);
-    for (int signal : kPassedSignals) sigaction(signal, &passOn, nullptr);
+    for (int signal : kPassedSignals)
+        if (!IsSignalIgnored(signal)) sigaction(signal, &passOn, nullptr);
 }
 
 int Interruption() { return g_interruption; }
 
-bool IsPassedSignal(int signal) {
-    for (int passed : kPassedSignals)
-        if (signal == passed) return true;
-    return false;
-}
-
-pid_t ForkPassingSignals() {
+pid_t ForkTiedChild(int deathSignal) {
     const sigset_t passed = PassedSignalSet();
     sigset_t before;
     sigprocmask(SIG_BLOCK, &passed, &before);
@@ -54,9 +53,14 @@ pid_t ForkPassingSignals() {
         errno = EINTR;
         return -1;
     }
+    const pid_t parent = getpid();
     const pid_t child = fork();
     if (child == 0) {
-        for (int signal : kPassedSignals) std::signal(signal, SIG_DFL);
+        for (int signal : kPassedSignals)
+            if (!IsSignalIgnored(signal)) std::signal(signal, SIG_DFL);
+        prctl(PR_SET_PDEATHSIG, deathSignal);
+        // msh may have died before the prctl: then no death signal would come.
+        if (getppid() != parent) _exit(1);
     } else if (child > 0) {
         g_child = child;
     }
@@ -75,4 +79,14 @@ int WaitForChild(pid_t child) {
     while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
     return status;
+}
+
+void EndBySignal(int signal) {
+    std::signal(signal, SIG_DFL);
+    sigset_t only;
+    sigemptyset(&only);
+    sigaddset(&only, signal);
+    sigprocmask(SIG_UNBLOCK, &only, nullptr);
+    raise(signal);
+    std::_Exit(128 + signal);  // not reached: the default action ends the process
 }

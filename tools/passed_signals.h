@@ -1,6 +1,7 @@
 // Ctrl+C, a hang-up or a kill request while msh waits for a child of its
 // own (the importer, the viewer, the renderer): they go on to the child, and
-// msh stays to clean up after it.
+// msh stays to clean up after it. A signal that was ignored when msh started
+// stays ignored, in msh and in its children.
 #pragma once
 
 #include <sys/types.h>
@@ -9,12 +10,13 @@
 void PassSignalsToChildren();
 // The first of them that has arrived since, or 0.
 int Interruption();
-// Whether signal is one of them.
-bool IsPassedSignal(int signal);
 // fork() with them held back across it, so that none is lost between the
 // fork and the parent knowing its child, or caught by msh's handler in the
-// child, which starts with their default actions. -1 (errno EINTR), and no
-// child, when one has already arrived.
-pid_t ForkPassingSignals();
-// Waits for the child that ForkPassingSignals made; its wait status.
+// child, which starts with their default actions. The child gets
+// deathSignal when msh ends, and exits at once if msh ended before that was
+// arranged. -1 (errno EINTR), and no child, when one has already arrived.
+pid_t ForkTiedChild(int deathSignal);
+// Waits for the child that ForkTiedChild made; its wait status.
 int WaitForChild(pid_t child);
+// Ends msh by signal with its default action, as a shell loop expects.
+[[noreturn]] void EndBySignal(int signal);

@@ -1,21 +1,38 @@
 // A progress bar on standard error, for work that takes long on large models.
+// It names its phase and shows the seconds passed, so that a phase that
+// reports no fraction for a while still shows that msh is working.
 #pragma once
 
-#include <string>
+#include <chrono>
+
+#include "progress_phase.h"
 
 class ProgressBar {
 public:
     // Draws nothing unless shown is true (msh passes whether standard error
     // is a terminal).
-    ProgressBar(std::string label, bool shown);
+    explicit ProgressBar(bool shown);
     ~ProgressBar();  // clears the bar if it is still drawn
-    // fraction in [0, 1]; redrawn only when the whole percent changes.
-    void Show(double fraction);
+    ProgressBar(const ProgressBar&) = delete;
+    ProgressBar& operator=(const ProgressBar&) = delete;
+    // fraction in [0, 1] of phase; redrawn when the whole percent, the phase
+    // or the second changes.
+    void Show(ProgressPhase phase, double fraction);
+    // Redraws the time passed in the current phase, if one is shown.
+    void Tick();
     // Clears the bar, leaving the line free for what follows.
     void Finish();
 
 private:
-    std::string label_;
+    void Draw(bool always);
+
     bool shown_;
-    int drawnPercent_ = -1;
+    bool drawn_ = false;
+    ProgressPhase phase_ = ProgressPhase::kReading;
+    int percent_ = -1;
+    long drawnSeconds_ = -1;
+    std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
 };
+
+// Clears whichever bar is drawn, so that a message starts on a line of its own.
+void ClearProgressBar();

@@ -3,7 +3,7 @@
 
 # Packages for building and running the viewer, the headless renderer and msh.
 QUILLMERE_RUN_PACKAGES=(g++ make cmake freeglut3-dev libgl1-mesa-dev libgl1-mesa-dri libegl-dev libpng-dev
-                        libassimp-dev)
+                        libassimp-dev libcli11-dev)
 # Further packages for the tests: GoogleTest, an X server with the tools
 # that drive and read it, clang for the fuzzers, valgrind for the memory check,
 # strace to see what a save asks of the system.
@@ -12,7 +12,7 @@ QUILLMERE_TEST_PACKAGES=(libgtest-dev libx11-dev xvfb xauth xdotool imagemagick 
 
 # For Windows: the cross compiler and zip for the package; wine and
 # GoogleTest's source, which the cross build compiles, for its tests.
-QUILLMERE_WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix zip)
+QUILLMERE_WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix zip libcli11-dev)
 QUILLMERE_WINDOWS_TEST_PACKAGES=(wine64 googletest)
 
 quillmere_install_packages() {

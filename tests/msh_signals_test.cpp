@@ -1,0 +1,167 @@
+// msh under signals, run as a user runs it: Ctrl+C, a hang-up or a kill
+// request at the moment that matters, held there by strace's delay of one
+// system call rather than by luck. Nothing is left behind, msh ends by the
+// signal, a signal ignored by the caller stays ignored, and no child outlives
+// msh.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "byte_files.h"
+#include "commands.h"
+#include "model_files.h"
+#include "temporary_directory.h"
+#include "window_program.h"
+
+namespace {
+
+// strace holds each delayed call this long: far longer than the test needs
+// to act on what it waits for, however busy the machine.
+constexpr const char* kDelay = "4000000";  // microseconds
+
+// The first child of the process, or 0.
+pid_t ChildOf(pid_t parent) {
+    const std::string id = std::to_string(parent);
+    std::ifstream children("/proc/" + id + "/task/" + id + "/children");
+    pid_t child = 0;
+    return children >> child ? child : 0;
+}
+
+bool HasTemporary(const std::string& folder) {
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        if (entry.path().filename().string().find(".tmp-") != std::string::npos) return true;
+    return false;
+}
+
+std::string Text(const std::string& path) {
+    const Bytes bytes = ReadBytes(path);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+class MshSignalsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::filesystem::create_directory(temporary);
+        WriteText(directory.File("cube.obj"), CubeAsObj(Cube({0, 0, 0}, 1), false));
+    }
+    // msh under strace with the given options, in the test's folder, with
+    // its private folder in the test's own; shellPrefix runs first in the
+    // shell that starts it.
+    std::unique_ptr<WindowProgram> Traced(const std::vector<std::string>& strace, const std::vector<std::string>& msh,
+                                          const std::string& shellPrefix = "") {
+        std::string command = shellPrefix + "exec env -u DISPLAY TMPDIR=" + ShellWord(temporary) +
+                              " ASAN_OPTIONS=detect_leaks=0 strace";  // LeakSanitizer can't run under ptrace
+        for (const std::string& option : strace) command += " " + ShellWord(option);
+        command += " " + ShellWord(MSH_PATH);
+        for (const std::string& argument : msh) command += " " + ShellWord(argument);
+        return std::make_unique<WindowProgram>("/bin/sh", directory.path(), std::vector<std::string>{"-c", command});
+    }
+    // msh itself: strace's child.
+    pid_t Msh(WindowProgram& strace) {
+        pid_t msh = 0;
+        EXPECT_TRUE(WaitUntil([&] { return (msh = ChildOf(strace.ProcessId())) != 0; }, 30));
+        return msh;
+    }
+
+    TemporaryDirectory directory;
+    const std::string temporary = directory.File("tmp");
+};
+
+// During convert's write (its fsync held back), the temporary goes with the
+// signal and OUT keeps what it held; msh ends by that signal.
+TEST_F(MshSignalsTest, ASignalDuringConvertsWriteLeavesNoTemporary) {
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(strsignal(signal));
+        WriteText(directory.File("out.msh"), "what was there");
+        auto strace = Traced({"-o", "/dev/null", "-e", "trace=fsync", "-e", std::string("inject=fsync:delay_enter=") + kDelay},
+                             {"convert", "cube.obj", "out.msh"});
+        const pid_t msh = Msh(*strace);
+        ASSERT_TRUE(WaitUntil([&] { return HasTemporary(directory.path()); }, 30)) << strace->Errors();
+        kill(msh, signal);
+        EXPECT_EQ(strace->WaitForExit(60), -signal) << strace->Errors();
+        EXPECT_FALSE(HasTemporary(directory.path()));
+        EXPECT_EQ(Text(directory.File("out.msh")), "what was there");
+    }
+}
+
+// While the importer opens the model (held back), a signal ends it, and msh
+// after it, with the private folder removed.
+TEST_F(MshSignalsTest, ASignalDuringTheImportEndsItAndRemovesTheFolder) {
+    for (const std::string& command : {std::string("view"), std::string("render")}) {
+        for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+            SCOPED_TRACE(command + " " + strsignal(signal));
+            std::vector<std::string> msh{command, "cube.obj"};
+            if (command == "render") msh.push_back("out.png");
+            auto strace = Traced({"-f", "-o", "/dev/null", "-P", directory.File("cube.obj"), "-e",
+                                  std::string("inject=openat:delay_enter=") + kDelay},
+                                 msh);
+            const pid_t parent = Msh(*strace);
+            ASSERT_TRUE(WaitUntil([&] { return ChildOf(parent) != 0; }, 30)) << strace->Errors();
+            kill(parent, signal);
+            EXPECT_EQ(strace->WaitForExit(60), -signal);
+            EXPECT_EQ(strace->Errors(), "msh: cube.obj: the import was interrupted\n");
+            EXPECT_FALSE(std::filesystem::exists(directory.File("out.png")));
+            EXPECT_TRUE(std::filesystem::is_empty(temporary));
+        }
+    }
+}
+
+// nohup and background jobs of scripts ignore the hang-up: msh and its
+// importer then go on as if none came.
+TEST_F(MshSignalsTest, AnIgnoredHangUpStaysIgnored) {
+    auto strace = Traced({"-f", "-o", "/dev/null", "-P", directory.File("cube.obj"), "-e",
+                          std::string("inject=openat:delay_enter=") + kDelay},
+                         {"render", "cube.obj", "out.png"}, "trap '' HUP; ");
+    const pid_t msh = Msh(*strace);
+    pid_t importer = 0;
+    ASSERT_TRUE(WaitUntil([&] { return (importer = ChildOf(msh)) != 0; }, 30)) << strace->Errors();
+    kill(msh, SIGHUP);
+    kill(importer, SIGHUP);
+    EXPECT_EQ(strace->WaitForExit(60), 0) << strace->Errors();
+    EXPECT_TRUE(std::filesystem::exists(directory.File("out.png")));
+}
+
+// msh killed outright while its child is still being set up (its prctl held
+// back): the child, finding its parent gone, does nothing more. Neither the
+// import nor the renderer runs on its own, with no limit and no one waiting.
+TEST_F(MshSignalsTest, AChildWhoseMshDiedAtItsForkDoesNothing) {
+    const struct {
+        std::vector<std::string> msh;
+        bool secondChild;  // render's renderer comes after the importer
+    } cases[] = {{{"convert", "cube.obj", "out.msh"}, false}, {{"render", "cube.obj", "out.png"}, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.msh[0]);
+        const std::string log = directory.File("strace.log");
+        auto strace = Traced({"-f", "-o", log, "-e", "trace=prctl,openat,execve", "-e",
+                              std::string("inject=prctl:delay_enter=") + kDelay},
+                             c.msh);
+        const pid_t msh = Msh(*strace);
+        pid_t child = 0;
+        ASSERT_TRUE(WaitUntil([&] { return (child = ChildOf(msh)) != 0; }, 30)) << strace->Errors();
+        if (c.secondChild) {
+            const pid_t importer = child;
+            ASSERT_TRUE(WaitUntil([&] { return (child = ChildOf(msh)) != 0 && child != importer; }, 60));
+        }
+        kill(msh, SIGKILL);
+        ASSERT_TRUE(strace->WaitForExit(60).has_value()) << "a child of msh still runs";
+        // The child's calls after its prctl: none but its exit.
+        std::istringstream lines(Text(log));
+        bool afterPrctl = false;
+        for (std::string line; std::getline(lines, line);) {
+            if (line.rfind(std::to_string(child) + " ", 0) != 0) continue;
+            if (line.find("prctl(PR_SET_PDEATHSIG") != std::string::npos) afterPrctl = true;
+            const bool work = line.find("openat(") != std::string::npos || line.find("execve(") != std::string::npos;
+            if (afterPrctl && work) ADD_FAILURE() << line;
+        }
+        EXPECT_TRUE(afterPrctl) << Text(log);
+        EXPECT_FALSE(std::filesystem::exists(directory.File("out.png")));
+        EXPECT_FALSE(std::filesystem::exists(directory.File("out.msh")));
+    }
+}
+
+}  // namespace

@@ -1,0 +1,303 @@
+#include "command_line.h"
+
+#include <CLI/CLI.hpp>
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <map>
+
+#if MSH_MODEL_COMMANDS
+#include "model_import.h"
+#endif
+
+#ifndef MSH_VERSION
+#error "MSH_VERSION is the project's version, set by the build"
+#endif
+
+namespace {
+
+struct CommandHelp {
+    const char* name;
+    const char* synopsis;
+    std::string text;
+};
+
+std::string Number(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.15g", value);
+    return text;
+}
+
+// The commands this msh runs, in the order of the help.
+std::vector<CommandHelp> Commands() {
+    std::vector<CommandHelp> commands{
+        {"cylinder", "OUT.msh", "write the shipped cylinder"},
+        {"ramp", "OUT.dib", "write the shipped shading ramp (OUT may end in .bmp too)"},
+#if MSH_MODEL_COMMANDS
+        {"info", "FILE.msh [--time-limit SECONDS] [--memory-limit MIB]",
+         "describe a mesh file: header count, whole records, bounding box, odd normals"},
+        {"convert", "IN OUT.msh [--no-fit] [--time-limit SECONDS] [--memory-limit MIB]",
+         "convert a model (OBJ, STL, PLY, glTF/GLB, FBX, 3DS, Collada, ... or a mesh\n"
+         "file, which is copied as it is) into a mesh file for the viewer: all its\n"
+         "meshes, triangulated; points and lines dropped; normals kept, or made\n"
+         "smooth up to a crease angle of " + Number(kCreaseAngleDegrees) + " degrees; fitted to the view unless\n"
+         "--no-fit. A failed conversion leaves OUT as it was."},
+        {"view", "IN [--ramp FILE.dib] [--no-fit] [--time-limit SECONDS] [--memory-limit MIB]",
+         "convert IN into a private temporary folder with the shipped ramp (or\n"
+         "FILE.dib), show it in the viewer, remove the folder when the viewer ends,\n"
+         "and exit with the viewer's status"},
+        {"render", "IN OUT.png [--size WxH] [--yaw DEG] [--pitch DEG] [--ramp FILE.dib] [--no-fit]\n"
+                   "             [--time-limit SECONDS] [--memory-limit MIB]",
+         "write the picture that the viewer shows of IN, turned --yaw degrees\n"
+         "about the vertical axis (Right, Left) and --pitch degrees about the\n"
+         "horizontal one (Down, Up), any finite angles, default 0, at a drawing\n"
+         "area of WxH pixels (default 400x400, at most what the OpenGL context\n"
+         "takes), as an 8-bit RGB PNG; needs no display"},
+#else
+        {"info", "FILE.msh", "describe a mesh file: header count, whole records, bounding box, odd normals"},
+#endif
+    };
+    return commands;
+}
+
+#if MSH_MODEL_COMMANDS
+const std::string kModelNotes =
+    "models: the importer runs in a process of its own, stopped after --time-limit seconds (default\n" +
+    Number(ImportLimits().seconds) + ", at most " + Number(kMaxImportSeconds) +
+    ") and given --memory-limit MiB of address space (default " + Number(double(ImportLimits().memoryMiB)) +
+    ", from " + Number(double(kMinImportMemoryMiB)) + " to\n" + Number(double(kMaxImportMemoryMiB)) +
+    "). A mesh file given as IN is read there too. The importer opens only regular files\n"
+    "in the model's own folder or below it: a reference (a buffer, a material library, a\n"
+    "texture) that leads elsewhere is not opened; without it the model fails if it needs it.\n";
+#endif
+
+// "  msh NAME SYNOPSIS", the text beside it from column 26, or below it
+// when the synopsis reaches that far.
+void PrintCommand(const CommandHelp& command) {
+    constexpr int kTextColumn = 25;
+    const std::string head = std::string("  msh ") + command.name + " " + command.synopsis;
+    std::printf("%s", head.c_str());
+    const std::size_t lastLine = head.rfind('\n') == std::string::npos ? 0 : head.rfind('\n') + 1;
+    bool beside = head.size() - lastLine < std::size_t(kTextColumn);
+    const std::string& text = command.text;
+    for (std::size_t line = 0; line < text.size();) {
+        const std::size_t end = std::min(text.find('\n', line), text.size());
+        if (beside) {
+            std::printf("%*s%s\n", int(kTextColumn - (head.size() - lastLine)), "", text.substr(line, end - line).c_str());
+            beside = false;
+        } else {
+            std::printf("\n%*s%s", kTextColumn, "", text.substr(line, end - line).c_str());
+            if (end >= text.size()) std::printf("\n");
+        }
+        line = end + 1;
+    }
+}
+
+void PrintHelp(const std::string& only) {
+    std::printf("usage: msh COMMAND ARGUMENTS (msh COMMAND --help for one command)\n");
+    for (const CommandHelp& command : Commands())
+        if (only.empty() || only == command.name) PrintCommand(command);
+    if (only.empty()) {
+        std::printf("  msh --help             this text\n  msh --version          the version\n");
+    }
+#if MSH_MODEL_COMMANDS
+    if (only.empty() || only == "info" || only == "convert" || only == "view" || only == "render")
+        std::printf("%s", kModelNotes.c_str());
+#endif
+}
+
+bool IsCommand(const std::string& name) {
+    const std::vector<CommandHelp> commands = Commands();
+    return std::any_of(commands.begin(), commands.end(), [&](const CommandHelp& c) { return name == c.name; });
+}
+
+// One line naming the mistake; the status of a wrong use.
+int Mistake(const std::string& command, const std::string& what) {
+    std::fprintf(stderr, "msh: %s%s; see msh %s--help\n", command.empty() ? "" : (command + ": ").c_str(),
+                 what.c_str(), command.empty() ? "" : (command + " ").c_str());
+    return 2;
+}
+
+std::string Lower(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    return text;
+}
+
+// What OUT of each command must end in, any case.
+const std::map<std::string, std::vector<std::string>> kOutExtensions{
+    {"cylinder", {".msh"}}, {"ramp", {".dib", ".bmp"}}, {"convert", {".msh"}}, {"render", {".png"}}};
+
+std::string WhyNotAnOut(const std::string& command, const std::string& out) {
+    const std::vector<std::string>& allowed = kOutExtensions.at(command);
+    const std::size_t dot = out.rfind('.'), separator = out.find_last_of("/\\");
+    const bool hasExtension = dot != std::string::npos && (separator == std::string::npos || dot > separator + 1);
+    const std::string extension = hasExtension ? Lower(out.substr(dot)) : "";
+    if (std::find(allowed.begin(), allowed.end(), extension) != allowed.end()) return "";
+    std::string expected;
+    for (const std::string& e : allowed) expected += (expected.empty() ? "" : " or ") + e;
+    return "OUT '" + out + "' must end in " + expected;
+}
+
+// The same file under two names, links and all.
+bool SameFile(const std::string& a, const std::string& b) {
+    std::error_code error;
+    return std::filesystem::equivalent(a, b, error) && !error;
+}
+
+std::string WhyNotAnAngle(const std::string& option, const std::string& text, std::string& checked) {
+    char* end = nullptr;
+    const double degrees = std::strtod(text.c_str(), &end);
+    if (text.empty() || *end != '\0' || !std::isfinite(degrees) || !std::isfinite(float(degrees)))
+        return option + " takes a finite angle in degrees, not '" + text + "'";
+    checked = text;
+    return "";
+}
+
+std::string WhyNotASize(const std::string& text) {
+    int width = 0, height = 0;
+    const char* last = text.data() + text.size();
+    const auto w = std::from_chars(text.data(), last, width);
+    const bool separated = w.ec == std::errc() && w.ptr != last && *w.ptr == 'x';
+    const auto h = separated ? std::from_chars(w.ptr + 1, last, height) : w;
+    if (!separated || h.ec != std::errc() || h.ptr != last || width < 1 || height < 1)
+        return "--size takes WIDTHxHEIGHT in pixels, each at least 1, not '" + text + "'";
+    return "";
+}
+
+std::string WhyNotALimit(const std::string& option, const std::string& text, ImportLimits& limits) {
+    char* end = nullptr;
+    if (option == "--time-limit") {
+        const double seconds = std::strtod(text.c_str(), &end);
+        if (text.empty() || *end || !(seconds > 0 && seconds <= kMaxImportSeconds))
+            return "--time-limit takes seconds from above 0 to " + Number(kMaxImportSeconds) + ", not '" + text + "'";
+        limits.seconds = seconds;
+        return "";
+    }
+    const long long mib = std::strtoll(text.c_str(), &end, 10);
+    if (text.empty() || *end || mib < (long long)kMinImportMemoryMiB || mib > (long long)kMaxImportMemoryMiB)
+        return "--memory-limit takes MiB from " + Number(double(kMinImportMemoryMiB)) + " to " +
+               Number(double(kMaxImportMemoryMiB)) + ", not '" + text + "'";
+    limits.memoryMiB = std::size_t(mib);
+    return "";
+}
+
+// The options of each command that take a value, with how to check it.
+using ValueCheck = std::function<std::string(const std::string& value)>;
+
+struct Parser {
+    MshCommand& command;
+    std::map<std::string, std::string> values;  // option -> its text
+    std::map<std::string, ValueCheck> checks;
+
+    void Value(CLI::App& app, const std::string& option, ValueCheck check) {
+        app.add_option(option, values[option]);
+        checks[option] = std::move(check);
+    }
+};
+
+}  // namespace
+
+std::optional<int> ParseCommandLine(int argc, char** argv, MshCommand& command) {
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    if (args.empty()) return Mistake("", "a command is missing");
+    if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
+        PrintHelp("");
+        return 0;
+    }
+    if (args.size() == 1 && args[0] == "--version") {
+        std::printf("msh %s\n", MSH_VERSION);
+        return 0;
+    }
+    command.name = args[0];
+#if !MSH_MODEL_COMMANDS
+    if (command.name == "convert" || command.name == "view" || command.name == "render") {
+        std::fprintf(stderr, "msh: '%s' runs on Linux only for now\n", command.name.c_str());
+        return 2;
+    }
+#endif
+    if (!IsCommand(command.name)) return Mistake("", "unknown command '" + command.name + "'");
+    const std::string& name = command.name;
+    if (std::find_if(args.begin() + 1, args.end(), [](const std::string& a) { return a == "--help" || a == "-h"; }) !=
+        args.end()) {
+        PrintHelp(name);
+        return 0;
+    }
+
+    CLI::App app;
+    app.set_help_flag();
+    app.allow_extras();
+    Parser parser{command, {}, {}};
+    const bool takesIn = name != "cylinder" && name != "ramp";
+    const bool writesOut = kOutExtensions.count(name) > 0;
+    const bool takesModel = name == "convert" || name == "view" || name == "render";
+    std::string inText, outText;
+    if (takesIn) app.add_option(name == "info" ? "FILE.msh" : "IN", inText);
+    if (writesOut) app.add_option(name == "ramp" ? "OUT.dib" : name == "render" ? "OUT.png" : "OUT.msh", outText);
+    if (takesModel) app.add_flag("--no-fit", [&](std::int64_t) { command.fit = false; });
+    if (takesModel || name == "info") {
+        for (const char* option : {"--time-limit", "--memory-limit"})
+            parser.Value(app, option, [&, option](const std::string& v) {
+                return WhyNotALimit(option, v, command.limits);
+            });
+    }
+    if (name == "view" || name == "render")
+        parser.Value(app, "--ramp", [&](const std::string& v) {
+            command.ramp = v;
+            return v.empty() ? std::string("--ramp names no file") : std::string();
+        });
+    if (name == "render") {
+        parser.Value(app, "--size", [&](const std::string& v) {
+            const std::string why = WhyNotASize(v);
+            if (why.empty()) command.renderArguments.insert(command.renderArguments.end(), {"--size", v});
+            return why;
+        });
+        for (const char* option : {"--yaw", "--pitch"})
+            parser.Value(app, option, [&, option](const std::string& v) {
+                std::string checked;
+                const std::string why = WhyNotAnAngle(option, v, checked);
+                if (why.empty()) command.renderArguments.insert(command.renderArguments.end(), {option, checked});
+                return why;
+            });
+    }
+
+    // An option at the end, or followed by another option, has no value:
+    // the parser would take the next option as its value.
+    for (std::size_t i = 1; i < args.size(); ++i) {
+        if (!parser.checks.count(args[i])) continue;
+        if (i + 1 == args.size() || args[i + 1].rfind("--", 0) == 0)
+            return Mistake(name, args[i] + " needs a value");
+    }
+    try {
+        app.parse(argc - 1, argv + 1);  // the command's name stands where the parser expects the program's
+    } catch (const CLI::ParseError& error) {
+        return Mistake(name, error.what());
+    }
+    const std::vector<std::string> extras = app.remaining();
+    if (!extras.empty()) {
+        const std::string& extra = extras.front();
+        const bool option = extra.size() > 1 && extra[0] == '-';
+        return Mistake(name, (option ? "unknown option '" : "unexpected argument '") + extra + "'");
+    }
+    if (takesIn && inText.empty()) return Mistake(name, std::string(name == "info" ? "FILE" : "IN") + " is missing");
+    if (writesOut && outText.empty()) return Mistake(name, "OUT is missing");
+    for (const auto& [option, text] : parser.values) {
+        if (app.count(option) == 0) continue;
+        const std::string why = parser.checks[option](text);
+        if (!why.empty()) return Mistake(name, why);
+    }
+    command.in = inText;
+    command.out = outText;
+    if (writesOut) {
+        const std::string why = WhyNotAnOut(name, command.out);
+        if (!why.empty()) return Mistake(name, why);
+    }
+    if (takesIn && writesOut && SameFile(command.in, command.out))
+        return Mistake(name, "OUT '" + command.out + "' is IN itself: it would replace the model");
+    return std::nullopt;
+}

@@ -1,0 +1,186 @@
+#include "isolated_child.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <new>
+
+#include "passed_signals.h"
+
+namespace {
+
+struct FrameHead {
+    FrameKind kind;
+    std::uint32_t size;
+};
+
+struct ProgressFrame {
+    std::int32_t phase;
+    float fraction;
+};
+
+double Now() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
+
+bool WriteAll(int fd, const void* data, std::size_t size) {
+    const char* bytes = static_cast<const char*>(data);
+    while (size > 0) {
+        const ssize_t written = write(fd, bytes, size);
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) return false;
+        bytes += written;
+        size -= std::size_t(written);
+    }
+    return true;
+}
+
+// The child never returns: whatever happens in work, it only exits.
+[[noreturn]] void RunChild(int out, [[maybe_unused]] const ImportLimits& limits, const std::function<bool(ParentChannel&)>& work) {
+#ifndef __SANITIZE_ADDRESS__  // AddressSanitizer reserves more address space than any limit
+    const rlim_t bytes = rlim_t(limits.memoryMiB) << 20;
+    const rlimit memory{bytes, bytes};
+    setrlimit(RLIMIT_AS, &memory);
+    // The parent alone writes to the terminal: what a library or the C++
+    // runtime might print here would break its lines. (A sanitizer's report
+    // must reach the tests of the sanitized build.)
+    const int quiet = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (quiet >= 0) {
+        dup2(quiet, STDOUT_FILENO);
+        dup2(quiet, STDERR_FILENO);
+        close(quiet);
+    }
+#endif
+    signal(SIGPIPE, SIG_IGN);  // a parent that is gone is a failed write, not a death to report
+    ParentChannel channel(out);
+    bool sent = false;
+    try {
+        sent = work(channel);
+    } catch (...) {
+        // Out of memory on the way out: the parent sees the answer cut short.
+    }
+    _exit(sent ? 0 : 1);
+}
+
+std::string Seconds(double seconds) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", seconds);
+    return text;
+}
+
+}  // namespace
+
+bool ParentChannel::Send(FrameKind kind, const void* data, std::size_t size) {
+    const FrameHead head{kind, std::uint32_t(size)};
+    return size <= kMaxFrameBytes && WriteAll(fd_, &head, sizeof head) && WriteAll(fd_, data, size);
+}
+
+bool ParentChannel::SendProgress(ProgressPhase phase, double fraction) {
+    const ProgressFrame progress{std::int32_t(phase), float(fraction)};
+    return Send(FrameKind::kProgress, &progress, sizeof progress);
+}
+
+std::string OutOfMemory(const ImportLimits& limits) {
+    return "the importer ran out of memory (limit " + std::to_string(limits.memoryMiB) + " MiB)";
+}
+
+IsolatedChild::IsolatedChild(const ImportLimits& limits, const std::function<bool(ParentChannel&)>& work)
+    : limits_(limits) {
+    int channel[2];
+    if (pipe2(channel, O_CLOEXEC) != 0) {
+        startError_ = std::string("cannot start the importer: ") + std::strerror(errno);
+        return;
+    }
+    std::fflush(nullptr);  // nothing buffered here is written twice
+    child_ = ForkTiedChild(SIGKILL);
+    if (child_ == 0) {
+        close(channel[0]);
+        RunChild(channel[1], limits, work);
+    }
+    close(channel[1]);
+    if (child_ < 0) {
+        startError_ = Interruption() ? kInterrupted : std::string("cannot start the importer: ") + std::strerror(errno);
+        close(channel[0]);
+        return;
+    }
+    channel_ = channel[0];
+    deadline_ = Now() + limits.seconds;
+}
+
+IsolatedChild::~IsolatedChild() {
+    if (child_ > 0) Finish(false);
+}
+
+bool IsolatedChild::Next(Frame& frame, ProgressBar& bar) {
+    if (channel_ < 0) return false;
+    FrameHead head{};
+    std::size_t have = 0;
+    frame.bytes.clear();
+    // The head, then its payload; progress frames are drawn and skipped.
+    while (true) {
+        const std::size_t want = have < sizeof head ? sizeof head : sizeof head + head.size;
+        if (have == want) {
+            if (head.kind != FrameKind::kProgress) {
+                frame.kind = head.kind;
+                return true;
+            }
+            ProgressFrame progress{};
+            if (frame.bytes.size() == sizeof progress) {
+                std::memcpy(&progress, frame.bytes.data(), sizeof progress);
+                bar.Show(ProgressPhase(progress.phase), progress.fraction);
+            }
+            have = 0;
+            frame.bytes.clear();
+            continue;
+        }
+        const double left = deadline_ - Now();
+        if (left <= 0) {
+            timedOut_ = true;
+            return false;
+        }
+        pollfd wait{channel_, POLLIN, 0};
+        const int ready = poll(&wait, 1, int(std::min(left, 1.0) * 1000) + 1);
+        if (ready < 0 && errno != EINTR) return false;
+        if (ready <= 0) {
+            bar.Tick();
+            continue;
+        }
+        ssize_t got;
+        if (have < sizeof head) {
+            got = read(channel_, reinterpret_cast<char*>(&head) + have, sizeof head - have);
+        } else {
+            got = read(channel_, frame.bytes.data() + (have - sizeof head), want - have);
+        }
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) return false;
+        have += std::size_t(got);
+        if (have == sizeof head) {
+            if (head.size > kMaxFrameBytes) return false;
+            frame.bytes.resize(head.size);  // at most kMaxFrameBytes, whatever the child says
+        }
+    }
+}
+
+std::string IsolatedChild::Finish(bool answered) {
+    if (child_ <= 0) return startError_;
+    if (!answered) kill(child_, SIGKILL);  // it may be stuck, or still writing to no one
+    close(channel_);
+    channel_ = -1;
+    const int status = WaitForChild(child_);
+    child_ = -1;
+    if (answered && WIFEXITED(status) && WEXITSTATUS(status) == 0) return "";
+    if (timedOut_) return "the importer took longer than its limit of " + Seconds(limits_.seconds) + " s";
+    if (Interruption()) return kInterrupted;
+    if (WIFSIGNALED(status) && WTERMSIG(status) != SIGKILL) {
+        return "the importer crashed (signal " + std::to_string(WTERMSIG(status)) + ", with a memory limit of " +
+               std::to_string(limits_.memoryMiB) + " MiB)";
+    }
+    if (WIFEXITED(status) && WEXITSTATUS(status) != 0) return OutOfMemory(limits_);
+    return "the importer stopped without an answer";
+}

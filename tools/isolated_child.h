@@ -1,0 +1,74 @@
+// Work on untrusted files done in a child process under a time and a memory
+// limit, so that a file that makes it run away or crash can neither hang nor
+// crash msh. The child answers through a pipe in frames; the parent alone
+// writes to the terminal, drawing the child's progress on its bar.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "import_limits.h"
+#include "progress_bar.h"
+#include "progress_phase.h"
+
+// What the parent says when a signal ended the child.
+constexpr const char* kInterrupted = "the import was interrupted";
+
+// The largest frame: a block of records, or an answer with its error text.
+constexpr std::size_t kMaxFrameBytes = std::size_t(64) << 10;
+
+enum class FrameKind : std::uint32_t { kProgress = 1, kAnswer, kRecords };
+
+// The child's end of the pipe.
+class ParentChannel {
+public:
+    explicit ParentChannel(int fd) : fd_(fd) {}
+    // size at most kMaxFrameBytes; false when the parent is gone.
+    bool Send(FrameKind kind, const void* data, std::size_t size);
+    // Progress of the named phase, fraction in [0, 1].
+    bool SendProgress(ProgressPhase phase, double fraction);
+
+private:
+    int fd_;
+};
+
+struct Frame {
+    FrameKind kind{};
+    std::vector<unsigned char> bytes;
+};
+
+class IsolatedChild {
+public:
+    // Runs work in a new child under limits; work returns whether it sent its
+    // whole answer. The child ends with work; msh's own signal handlers do
+    // not reach it, and it ends when msh does.
+    IsolatedChild(const ImportLimits& limits, const std::function<bool(ParentChannel&)>& work);
+    ~IsolatedChild();
+    IsolatedChild(const IsolatedChild&) = delete;
+    IsolatedChild& operator=(const IsolatedChild&) = delete;
+
+    // The next answer or records frame, drawing progress frames on bar on the
+    // way (and the time passed, at least once a second). False at the end of
+    // the answer, when the time limit passes or on a frame that breaks the
+    // protocol.
+    bool Next(Frame& frame, ProgressBar& bar);
+    // Waits for the child (killing it unless answered says its whole answer
+    // came). Empty when it ended well; otherwise why it failed.
+    std::string Finish(bool answered);
+
+private:
+    ImportLimits limits_;
+    pid_t child_ = -1;
+    int channel_ = -1;
+    std::string startError_;
+    bool timedOut_ = false;
+    double deadline_ = 0;  // seconds on the steady clock
+};
+
+// The message for a child that needed more memory than its limit.
+std::string OutOfMemory(const ImportLimits& limits);

@@ -1,0 +1,20 @@
+// Reading a mesh file for `msh info`: on Linux in a child under the import's
+// limits, as every file given to msh is read, so that a header's count can't
+// grow msh itself.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "import_limits.h"
+#include "mesh_info.h"
+
+struct MeshFileDescription {
+    std::int32_t count = 0;  // the header's; 0 when there was none
+    bool complete = false;   // the header and all its records were read
+    MeshInfo info;           // of the whole records read
+    std::string error;       // why the reading itself failed (a limit, a crash); empty otherwise
+};
+
+// path must name a regular file.
+MeshFileDescription DescribeMeshFile(const std::string& path, const ImportLimits& limits);

@@ -1,0 +1,46 @@
+#include <cstring>
+#include <list>
+#include <new>
+
+#include "isolated_child.h"
+#include "isolated_import.h"
+#include "mesh_description.h"
+#include "mesh_file.h"
+
+namespace {
+
+struct Answer {
+    std::int32_t count;
+    std::int32_t complete;
+    MeshInfo info;
+};
+
+}  // namespace
+
+MeshFileDescription DescribeMeshFile(const std::string& path, const ImportLimits& limits) {
+    IsolatedChild child(limits, [&](ParentChannel& parent) {
+        Answer answer{};
+        {
+            std::list<Triangle> triangles;
+            answer.complete = ReadMeshFile(path.c_str(), triangles, answer.count);
+            // Out of memory: the parent hears no answer, and names the limit.
+            if (!answer.complete && MeshFileHoldsItsRecords(path, answer.count)) return false;
+            answer.info = DescribeMesh(triangles);
+        }
+        return parent.Send(FrameKind::kAnswer, &answer, sizeof answer);
+    });
+    MeshFileDescription description;
+    ProgressBar noBar(false);
+    Frame frame;
+    const bool answered =
+        child.Next(frame, noBar) && frame.kind == FrameKind::kAnswer && frame.bytes.size() == sizeof(Answer);
+    if (answered) {
+        Answer answer;
+        std::memcpy(&answer, frame.bytes.data(), sizeof answer);
+        description.count = answer.count;
+        description.complete = answer.complete != 0;
+        description.info = answer.info;
+    }
+    description.error = child.Finish(answered);
+    return description;
+}

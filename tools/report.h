@@ -1,0 +1,12 @@
+// msh's one way of saying what went wrong: "msh: FILE: what went wrong", on
+// standard error, on a line of its own (a progress bar is cleared first).
+#pragma once
+
+#include <string>
+
+// Prints the line; returns false, for the callers that fail with it.
+bool Report(const std::string& file, const std::string& what);
+// The same with no file, where none is concerned.
+bool Report(const std::string& what);
+// what, with the system's reason for errno's error.
+std::string WithReason(const std::string& what);
