@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# tests/steadiness.sh [ROUNDS] [BUILD_DIR]: runs every window test ROUNDS
+# tests/steadiness.sh [ROUNDS] [BUILD_DIR]: runs every window test (and every
+# test of processes and their signals, label process) ROUNDS
 # times (default 20) in BUILD_DIR (default build, made by ./test.sh) on an
 # Xvfb of its own, while a busy loop on every core keeps the machine loaded,
 # and prints how many runs failed. A window test that needs a quiet machine
@@ -9,8 +10,9 @@ rounds=${1:-20}
 build=$(realpath "${2:-$(dirname "$0")/../build}")
 cd "$(dirname "$0")/.."
 source tools/setup-common.sh
-# The window tests, and quillmere.exe's under wine where ./test.sh set them up.
-labels='^(window|wine)$'
+# The window tests, quillmere.exe's under wine where ./test.sh set them up,
+# and the tests that send processes signals at chosen moments.
+labels='^(window|wine|process)$'
 (cd "$build" && ctest -N -L "$labels" | grep -q 'Total Tests: [1-9]') ||
     { echo "no window tests in $build: run ./test.sh first" >&2; exit 2; }
 rm -f "$build"/steadiness-round-*.log

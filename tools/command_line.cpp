@@ -12,6 +12,9 @@
 #include <functional>
 #include <map>
 
+#ifndef MSH_MODEL_COMMANDS
+#define MSH_MODEL_COMMANDS 0
+#endif
 #if MSH_MODEL_COMMANDS
 #include "model_import.h"
 #endif
@@ -240,7 +243,8 @@ std::optional<int> ParseCommandLine(int argc, char** argv, MshCommand& command) 
     if (takesIn) app.add_option(name == "info" ? "FILE.msh" : "IN", inText);
     if (writesOut) app.add_option(name == "ramp" ? "OUT.dib" : name == "render" ? "OUT.png" : "OUT.msh", outText);
     if (takesModel) app.add_flag("--no-fit", [&](std::int64_t) { command.fit = false; });
-    if (takesModel || name == "info") {
+    // Only where they are read in a child do model and mesh files have limits.
+    if (takesModel || (MSH_MODEL_COMMANDS && name == "info")) {
         for (const char* option : {"--time-limit", "--memory-limit"})
             parser.Value(app, option, [&, option](const std::string& v) {
                 return WhyNotALimit(option, v, command.limits);
