@@ -235,6 +235,7 @@ std::optional<int> ParseCommandLine(int argc, char** argv, MshCommand& command) 
     CLI::App app;
     app.set_help_flag();
     app.allow_extras();
+    app.allow_windows_style_options(false);  // "/x" is a file, as on every system
     Parser parser{command, {}, {}};
     const bool takesIn = name != "cylinder" && name != "ramp";
     const bool writesOut = kOutExtensions.count(name) > 0;
