@@ -24,12 +24,25 @@ namespace {
 // to act on what it waits for, however busy the machine.
 constexpr const char* kDelay = "4000000";  // microseconds
 
-// The first child of the process, or 0.
-pid_t ChildOf(pid_t parent) {
-    const std::string id = std::to_string(parent);
-    std::ifstream children("/proc/" + id + "/task/" + id + "/children");
-    pid_t child = 0;
-    return children >> child ? child : 0;
+// A child of the process that runs program (any, when empty), or 0. Read
+// from every process's own record of its parent: the parent's list of
+// children leaves out those that strace follows. strace forks probes of its
+// own before it starts msh, hence the program.
+pid_t ChildOf(pid_t parent, const std::string& program = "") {
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::ifstream status(entry.path() / "status");
+        std::string line;
+        while (std::getline(status, line) && line.rfind("PPid:", 0) != 0) {
+        }
+        if (line.empty() || std::stol(line.substr(5)) != parent) continue;
+        std::ifstream cmdline(entry.path() / "cmdline");
+        std::string argv0;
+        std::getline(cmdline, argv0, '\0');
+        if (program.empty() || argv0 == program) return pid_t(std::stol(name));
+    }
+    return 0;
 }
 
 bool HasTemporary(const std::string& folder) {
@@ -64,7 +77,7 @@ protected:
     // msh itself: strace's child.
     pid_t Msh(WindowProgram& strace) {
         pid_t msh = 0;
-        EXPECT_TRUE(WaitUntil([&] { return (msh = ChildOf(strace.ProcessId())) != 0; }, 30));
+        EXPECT_TRUE(WaitUntil([&] { return (msh = ChildOf(strace.ProcessId(), MSH_PATH)) != 0; }, 30));
         return msh;
     }
 
