@@ -100,6 +100,12 @@ TEST_F(HostileModelTest, AFaceIndexPastTheVerticesIsRefused) {
         WriteText(Model(c.file), c.content);
         ExpectRefused(c.file, c.cause);
     }
+    // A refused material library it could do without is not what failed it.
+    WriteText(directory.File("above.mtl"), "newmtl red\n");
+    WriteText(Model("blame.obj"), "mtllib ../above.mtl\nv 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 99\n");
+    const CommandResult blamed = ConvertIn(Model(""), "blame.obj", directory.File("out.msh"));
+    EXPECT_EQ(blamed.status, 1) << blamed.output;
+    EXPECT_EQ(blamed.output.find("above.mtl"), std::string::npos) << blamed.output;
 }
 
 // The triangle's buffer is readable, holds what a buffer should, and lies
@@ -111,11 +117,14 @@ TEST_F(HostileModelTest, AGeometryFileOutsideTheFolderOrNotRegularIsRefused) {
     std::filesystem::create_directory(Model("parts"));
     std::filesystem::create_directory_symlink(Outside(""), Model("parts/away"));
     MakeFifo(Model("fifo.bin"));
+    // A folder beside it whose name begins with the model folder's.
+    std::filesystem::create_directory(directory.File("model-x"));
+    WriteBytes(directory.File("model-x/secret.bin"), TriangleBuffer(10));
     const struct {
         const char* file;
         std::string uri, cause;
     } cases[] = {
-        // IN is given bare, so that no folder is put before this path.
+        {"sibling.gltf", "../model-x/secret.bin", Real(directory.File("model-x/secret.bin")) + "), outside the model's folder"},
         {"absolute.gltf", Outside("secret.bin"), Outside("secret.bin")},
         {"above.gltf", "../above.bin", Real(directory.File("above.bin")) + "), outside the model's folder"},
         {"link.gltf", "link.bin", Real(Outside("secret.bin")) + "), outside the model's folder"},
@@ -129,7 +138,7 @@ TEST_F(HostileModelTest, AGeometryFileOutsideTheFolderOrNotRegularIsRefused) {
     }
 }
 
-// Parts in the model's folder or below it are read; a material library that
+// Files in the model's folder or below it are read; a material library that
 // may not be opened is done without. Each library here is a pipe that nobody
 // writes to, so opening it would hang the import.
 TEST_F(HostileModelTest, FilesInTheFolderAreReadAndOthersThatItCanDoWithoutAreSkipped) {

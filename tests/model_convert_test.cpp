@@ -360,7 +360,7 @@ TEST_F(ModelConvertTest, OnATerminalTheBarNamesItsPhaseAndMessagesStartTheirOwnL
                           ShellWord(command) + " /dev/null");
     };
     const std::string msh = ShellWord(MSH_PATH);
-    const CommandResult slow = onTerminal("strace -f -o /dev/null -P cube.obj -e inject=openat:delay_enter=3500000:when=1 " +
+    const CommandResult slow = onTerminal("strace -f -o /dev/null -P cube.obj -e inject=openat:delay_enter=4500000:when=1 " +
                                           msh + " convert cube.obj out.msh");
     EXPECT_EQ(slow.status, 0) << slow.output;
     for (const char* part : {"reading   [", "   0%    1 s", "   0%    2 s", "   0%    3 s", "normals   [", "] 100%"})
@@ -405,10 +405,13 @@ TEST(MshHelp, ListsEveryCommandWithItsOptionsAndLimits) {
         EXPECT_NE(help.output.find(part), std::string::npos) << part;
 
     // One command's help is that command's part.
-    const CommandResult render = RunMsh("render --help");
-    EXPECT_EQ(render.status, 0);
-    EXPECT_NE(render.output.find("render IN OUT.png"), std::string::npos) << render.output;
-    EXPECT_EQ(render.output.find("convert IN OUT.msh"), std::string::npos) << render.output;
+    for (const char* arguments : {"render --help", "--help render", "render a.obj -h"}) {
+        SCOPED_TRACE(arguments);
+        const CommandResult render = RunMsh(arguments);
+        EXPECT_EQ(render.status, 0);
+        EXPECT_NE(render.output.find("render IN OUT.png"), std::string::npos) << render.output;
+        EXPECT_EQ(render.output.find("convert IN OUT.msh"), std::string::npos) << render.output;
+    }
 
     const CommandResult version = RunMsh("--version");
     EXPECT_EQ(version.status, 0);
@@ -456,6 +459,15 @@ TEST(MshCommandLine, EachMistakeIsOneLineBeforeAnyWork) {
          "msh: ramp: OUT '" + directory.File("ramp.png") + "' must end in .dib or .bmp; see msh ramp --help"},
         {"cylinder " + directory.File("c"),
          "msh: cylinder: OUT '" + directory.File("c") + "' must end in .msh; see msh cylinder --help"},
+        {"render " + model + " " + png + " --size=", "msh: render: --size needs a value; see msh render --help"},
+        {"render " + model + " " + png + " --yaw 1 --yaw=2", "msh: render: --yaw is given twice; see msh render --help"},
+        // A value is a value, even one that looks like asking for help.
+        {"render " + model + " " + png + " --pitch -h",
+         "msh: render: --pitch takes a finite angle in degrees, not '-h'; see msh render --help"},
+        {"--version x", "msh: unexpected argument 'x'; see msh --help"},
+        {"--frobnicate", "msh: unknown option '--frobnicate'; see msh --help"},
+        // A name can't forge a second line or drive the terminal.
+        {"\"$(printf 'frob\\nmsh\\033')\"", "msh: unknown command 'frob\\x0Amsh\\x1B'; see msh --help"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.arguments);

@@ -177,4 +177,46 @@ TEST_F(MshSignalsTest, AChildWhoseMshDiedAtItsForkDoesNothing) {
     }
 }
 
+// A reader of msh's output that goes away (msh render ... | true) ends
+// nothing early: the picture is made and the private folder goes.
+TEST_F(MshSignalsTest, AReaderThatGoesAwayLeavesNothingBehind) {
+    for (const std::string& command : {std::string("render cube.obj out.png"), std::string("convert cube.obj out.msh")}) {
+        SCOPED_TRACE(command);
+        RunCommand("cd " + ShellWord(directory.path()) + " && TMPDIR=" + ShellWord(temporary) + " " +
+                   ShellWord(MSH_PATH) + " " + command + " 2>&1 | true");
+        EXPECT_TRUE(std::filesystem::is_empty(temporary));
+        EXPECT_FALSE(HasTemporary(directory.path()));
+        EXPECT_TRUE(std::filesystem::exists(directory.File(command.substr(command.rfind(' ') + 1))));
+    }
+}
+
+// A renderer that crashes (here a segmentation fault sent while it works on
+// a large picture) is a failed render said in one line, not a silent 139.
+TEST_F(MshSignalsTest, ARendererThatCrashesIsSaidInOneLine) {
+    WindowProgram msh("/usr/bin/env", directory.path(),
+                      {"-u", "DISPLAY", "TMPDIR=" + temporary, MSH_PATH, "render", "cube.obj", "out.png", "--size",
+                       "8000x8000"});
+    pid_t renderer = 0;
+    ASSERT_TRUE(WaitUntil([&] { return (renderer = ChildOf(msh.ProcessId(), RENDER_PATH)) != 0; }, 60));
+    kill(renderer, SIGSEGV);
+    EXPECT_EQ(msh.WaitForExit(60), 1);
+    EXPECT_EQ(msh.Errors(), "msh: the renderer (quillmere_render) ended by signal 11 (Segmentation fault)\n");
+    EXPECT_FALSE(std::filesystem::exists(directory.File("out.png")));
+    EXPECT_TRUE(std::filesystem::is_empty(temporary));
+}
+
+// msh killed outright while the renderer works, with the renderer's death
+// signal ignored since the start (trap '' TERM): the renderer goes too, and
+// writes no picture for no one.
+TEST_F(MshSignalsTest, ARendererDiesWithMshEvenWhenTermIsIgnored) {
+    WindowProgram msh("/bin/sh", directory.path(),
+                      {"-c", "trap '' TERM; exec env -u DISPLAY TMPDIR=" + ShellWord(temporary) + " " +
+                                 ShellWord(MSH_PATH) + " render cube.obj out.png --size 8000x8000"});
+    pid_t renderer = 0;
+    ASSERT_TRUE(WaitUntil([&] { return (renderer = ChildOf(msh.ProcessId(), RENDER_PATH)) != 0; }, 60));
+    kill(msh.ProcessId(), SIGKILL);
+    EXPECT_TRUE(WaitUntil([&] { return kill(renderer, 0) != 0; }, 60));
+    EXPECT_FALSE(std::filesystem::exists(directory.File("out.png")));
+}
+
 }  // namespace

@@ -18,6 +18,7 @@
 #if MSH_MODEL_COMMANDS
 #include "model_import.h"
 #endif
+#include "report.h"
 
 #ifndef MSH_VERSION
 #error "MSH_VERSION is the project's version, set by the build"
@@ -122,8 +123,8 @@ bool IsCommand(const std::string& name) {
 
 // One line naming the mistake; the status of a wrong use.
 int Mistake(const std::string& command, const std::string& what) {
-    std::fprintf(stderr, "msh: %s%s; see msh %s--help\n", command.empty() ? "" : (command + ": ").c_str(),
-                 what.c_str(), command.empty() ? "" : (command + " ").c_str());
+    const std::string named = command.empty() ? "" : command + " ";
+    Report((command.empty() ? "" : command + ": ") + what + "; see msh " + named + "--help");
     return 2;
 }
 
@@ -209,14 +210,19 @@ struct Parser {
 std::optional<int> ParseCommandLine(int argc, char** argv, MshCommand& command) {
     const std::vector<std::string> args(argv + 1, argv + argc);
     if (args.empty()) return Mistake("", "a command is missing");
-    if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
-        PrintHelp("");
-        return 0;
+    if (args[0] == "--help" || args[0] == "-h") {
+        if (args.size() == 1 || (args.size() == 2 && IsCommand(args[1]))) {
+            PrintHelp(args.size() == 2 ? args[1] : "");
+            return 0;
+        }
+        return Mistake("", "unexpected argument '" + args[1] + "'");
     }
-    if (args.size() == 1 && args[0] == "--version") {
+    if (args[0] == "--version") {
+        if (args.size() > 1) return Mistake("", "unexpected argument '" + args[1] + "'");
         std::printf("msh %s\n", MSH_VERSION);
         return 0;
     }
+    if (args[0].rfind("-", 0) == 0) return Mistake("", "unknown option '" + args[0] + "'");
     command.name = args[0];
 #if !MSH_MODEL_COMMANDS
     if (command.name == "convert" || command.name == "view" || command.name == "render") {
@@ -226,12 +232,6 @@ std::optional<int> ParseCommandLine(int argc, char** argv, MshCommand& command) 
 #endif
     if (!IsCommand(command.name)) return Mistake("", "unknown command '" + command.name + "'");
     const std::string& name = command.name;
-    if (std::find_if(args.begin() + 1, args.end(), [](const std::string& a) { return a == "--help" || a == "-h"; }) !=
-        args.end()) {
-        PrintHelp(name);
-        return 0;
-    }
-
     CLI::App app;
     app.set_help_flag();
     app.allow_extras();
@@ -243,7 +243,8 @@ std::optional<int> ParseCommandLine(int argc, char** argv, MshCommand& command) 
     std::string inText, outText;
     if (takesIn) app.add_option(name == "info" ? "FILE.msh" : "IN", inText);
     if (writesOut) app.add_option(name == "ramp" ? "OUT.dib" : name == "render" ? "OUT.png" : "OUT.msh", outText);
-    if (takesModel) app.add_flag("--no-fit", [&](std::int64_t) { command.fit = false; });
+    bool noFit = false;
+    if (takesModel) app.add_flag("--no-fit", noFit);
     // Only where they are read in a child do model and mesh files have limits.
     if (takesModel || (MSH_MODEL_COMMANDS && name == "info")) {
         for (const char* option : {"--time-limit", "--memory-limit"})
@@ -271,12 +272,23 @@ std::optional<int> ParseCommandLine(int argc, char** argv, MshCommand& command) 
             });
     }
 
-    // An option at the end, or followed by another option, has no value:
-    // the parser would take the next option as its value.
-    for (std::size_t i = 1; i < args.size(); ++i) {
-        if (!parser.checks.count(args[i])) continue;
-        if (i + 1 == args.size() || args[i + 1].rfind("--", 0) == 0)
-            return Mistake(name, args[i] + " needs a value");
+    // Read ahead of the parser, which would take a following option for a
+    // value, and a repeated option for a change of mind. Help is asked for
+    // anywhere but in an option's value.
+    std::map<std::string, int> given;
+    for (std::size_t i = 1; i < args.size() && args[i] != "--"; ++i) {
+        const std::string& arg = args[i];
+        if (arg == "--help" || arg == "-h") {
+            PrintHelp(name);
+            return 0;
+        }
+        const std::string option = arg.substr(0, arg.find('='));
+        if (!parser.checks.count(option)) continue;
+        if (++given[option] > 1) return Mistake(name, option + " is given twice");
+        if (option != arg && arg.size() == option.size() + 1) return Mistake(name, option + " needs a value");
+        if (option != arg) continue;  // --option=value
+        if (i + 1 == args.size() || args[i + 1].rfind("--", 0) == 0) return Mistake(name, arg + " needs a value");
+        ++i;  // its value, whatever it looks like
     }
     try {
         app.parse(argc - 1, argv + 1);  // the command's name stands where the parser expects the program's
@@ -298,6 +310,7 @@ std::optional<int> ParseCommandLine(int argc, char** argv, MshCommand& command) 
     }
     command.in = inText;
     command.out = outText;
+    command.fit = !noFit;
     if (writesOut) {
         const std::string why = WhyNotAnOut(name, command.out);
         if (!why.empty()) return Mistake(name, why);

@@ -43,9 +43,8 @@ std::string CanonicalPath(const std::string& path) {
 
 ConfinedFiles::ConfinedFiles(const std::string& modelFile) : folder_(modelFile.substr(0, modelFile.rfind('/') + 1)) {}
 
-std::string ConfinedFiles::Allowed(const char* path) const {
+std::string ConfinedFiles::Allowed(const char* path, struct stat& info) const {
     const std::string canonical = CanonicalPath(path);
-    struct stat info;
     // Missing, or a folder (the importer tries parts of a path it cannot
     // find): the importer says so, or does without it.
     if (canonical.empty() || stat(canonical.c_str(), &info) != 0 || S_ISDIR(info.st_mode)) return "";
@@ -55,24 +54,31 @@ std::string ConfinedFiles::Allowed(const char* path) const {
     else if (!S_ISREG(info.st_mode))
         why = "not a regular file";
     if (!why) return canonical;
-    if (firstRefusal_.empty())
+    if (firstRefusal_.empty()) {
+        firstRefused_ = path;
         firstRefusal_ = path + (canonical != path ? " (" + canonical + ")" : std::string()) + ", " + why;
+    }
     return "";
 }
 
-bool ConfinedFiles::Exists(const char* path) const { return !Allowed(path).empty(); }
+bool ConfinedFiles::Exists(const char* path) const {
+    struct stat info;
+    return !Allowed(path, info).empty();
+}
 
 Assimp::IOStream* ConfinedFiles::Open(const char* path, const char* mode) {
     if (mode[0] != 'r' || std::strchr(mode, '+')) return nullptr;
-    const std::string canonical = Allowed(path);
+    struct stat checked;
+    const std::string canonical = Allowed(path, checked);
     if (canonical.empty()) return nullptr;
-    // Checked again on what was opened, in case the file was replaced since:
-    // without waiting, should it have become a pipe.
+    // What was opened must be the file checked, in case it was replaced
+    // since; without waiting, should it have become a pipe.
     const int fd = open(canonical.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return nullptr;
     struct stat info;
     std::FILE* file = nullptr;
-    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || !(file = fdopen(fd, "rb"))) {
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_dev != checked.st_dev ||
+        info.st_ino != checked.st_ino || !(file = fdopen(fd, "rb"))) {
         close(fd);
         return nullptr;
     }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <assimp/IOSystem.hpp>
+#include <sys/stat.h>
 
 #include <string>
 
@@ -30,11 +31,14 @@ public:
     // empty: a file that exists but lies outside the folder or is not a
     // regular file.
     const std::string& firstRefusal() const { return firstRefusal_; }
+    // That file's name as the importer asked for it.
+    const std::string& firstRefused() const { return firstRefused_; }
 
 private:
-    // The canonical path of path when it may be opened, else empty.
-    std::string Allowed(const char* path) const;
+    // The canonical path of path when it may be opened (info: its stat),
+    // else empty.
+    std::string Allowed(const char* path, struct stat& info) const;
 
     std::string folder_;  // canonical, ending in '/'
-    mutable std::string firstRefusal_;
+    mutable std::string firstRefusal_, firstRefused_;
 };

@@ -107,7 +107,14 @@ int RunIn(const ProgramRun& run, const std::string& folder) {
     if (child < 0 && Interruption()) return 1;
     if (child < 0) return Fail(WithReason("cannot start " + run.program));
     const int status = WaitForChild(child);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    if (WIFEXITED(status)) return WEXITSTATUS(status);
+    // Ended by a signal that msh did not pass on: a crash, or a kill of its own.
+    if (!Interruption()) {
+        Report(std::string(run.name) + " ended by signal " + std::to_string(WTERMSIG(status)) + " (" +
+               strsignal(WTERMSIG(status)) + ")");
+        if (run.speaksThroughMsh) return 1;  // a picture or a failure, as the renderer's own
+    }
+    return 128 + WTERMSIG(status);
 }
 
 }  // namespace

@@ -167,14 +167,32 @@ bool IsolatedChild::Next(Frame& frame, ProgressBar& bar) {
     }
 }
 
+// Whether the child closes its end (as it does when it exits) before the
+// deadline; whatever it still sends is dropped.
+bool IsolatedChild::EndsInTime() {
+    char ignored[4096];
+    for (double left; (left = deadline_ - Now()) > 0;) {
+        pollfd wait{channel_, POLLIN, 0};
+        const int ready = poll(&wait, 1, int(std::min(left, 1.0) * 1000) + 1);
+        if (ready < 0 && errno != EINTR) return false;
+        if (ready <= 0) continue;
+        const ssize_t got = read(channel_, ignored, sizeof ignored);
+        if (got == 0) return true;
+        if (got < 0 && errno != EINTR) return false;
+    }
+    timedOut_ = true;
+    return false;
+}
+
 std::string IsolatedChild::Finish(bool answered) {
     if (child_ <= 0) return startError_;
-    if (!answered) kill(child_, SIGKILL);  // it may be stuck, or still writing to no one
+    // Unanswered, it may be stuck, or still writing to no one.
+    if (!answered || !EndsInTime()) kill(child_, SIGKILL);
     close(channel_);
     channel_ = -1;
     const int status = WaitForChild(child_);
     child_ = -1;
-    if (answered && WIFEXITED(status) && WEXITSTATUS(status) == 0) return "";
+    if (answered && !timedOut_ && WIFEXITED(status) && WEXITSTATUS(status) == 0) return "";
     if (timedOut_) return "the importer took longer than its limit of " + Seconds(limits_.seconds) + " s";
     if (Interruption()) return kInterrupted;
     if (WIFSIGNALED(status) && WTERMSIG(status) != SIGKILL) {

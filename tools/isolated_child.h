@@ -57,11 +57,14 @@ public:
     // the answer, when the time limit passes or on a frame that breaks the
     // protocol.
     bool Next(Frame& frame, ProgressBar& bar);
-    // Waits for the child (killing it unless answered says its whole answer
-    // came). Empty when it ended well; otherwise why it failed.
+    // Waits for the child, within the time limit, killing it unless answered
+    // says its whole answer came and it ends in time. Empty when it ended
+    // well; otherwise why it failed.
     std::string Finish(bool answered);
 
 private:
+    bool EndsInTime();
+
     ImportLimits limits_;
     pid_t child_ = -1;
     int channel_ = -1;

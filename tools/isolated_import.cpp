@@ -114,7 +114,10 @@ bool MeshFileHoldsItsRecords(const std::string& path, std::int32_t count) {
 
 IsolatedImport ImportInChild(const std::string& path, bool fit, ProgressBar& bar, const ImportLimits& limits) {
     IsolatedChild child(limits, [&](ParentChannel& parent) {
-        return Send(ReadHere(path, fit, parent, limits), parent);
+        // Never freed: the child ends once it has sent, without spending the
+        // time limit on freeing a large model.
+        const IsolatedImport* result = new IsolatedImport(ReadHere(path, fit, parent, limits));
+        return Send(*result, parent);
     });
     bar.Show(ProgressPhase::kReading, 0);  // the seconds count from here, whatever the importer reports
     IsolatedImport result;

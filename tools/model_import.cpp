@@ -145,11 +145,15 @@ ModelImport ImportModel(const std::string& path, const ImportProgressSink& progr
     std::vector<bool> fileNormals;
     const aiScene* scene = ReadModelScene(importer, model, fileNormals);
     if (!scene) {
-        // A refused file that the model cannot do without is the cause.
-        if (!files->firstRefusal().empty())
+        // A refused file is the cause only when the importer failed for want
+        // of it: its error then names the file, as the model wrote it.
+        const std::string error = importer.GetErrorString();
+        const std::string& refused = files->firstRefused();
+        const std::string refusedName = refused.substr(refused.rfind('/') + 1);
+        if (!refusedName.empty() && error.find(refusedName) != std::string::npos)
             result.error = "it refers to " + files->firstRefusal() + ", which msh does not open";
         else
-            result.error = importer.GetErrorString();
+            result.error = error;
         if (result.error.empty()) result.error = "the importer cannot read it";
         return result;
     }

@@ -16,6 +16,7 @@ namespace {
 constexpr int kPassedSignals[] = {SIGINT, SIGTERM, SIGHUP};
 volatile sig_atomic_t g_child = 0;
 volatile sig_atomic_t g_interruption = 0;
+bool g_pipeIgnoredAtStart = true;  // until IgnoreBrokenPipes says otherwise, msh has not touched it
 
 void PassOn(int signal) {
     const int callersErrno = errno;
@@ -32,6 +33,11 @@ sigset_t PassedSignalSet() {
 }
 
 }  // namespace
+
+void IgnoreBrokenPipes() {
+    g_pipeIgnoredAtStart = IsSignalIgnored(SIGPIPE);
+    std::signal(SIGPIPE, SIG_IGN);
+}
 
 void PassSignalsToChildren() {
     struct sigaction passOn {};
@@ -58,7 +64,9 @@ pid_t ForkTiedChild(int deathSignal) {
     if (child == 0) {
         for (int signal : kPassedSignals)
             if (!IsSignalIgnored(signal)) std::signal(signal, SIG_DFL);
-        prctl(PR_SET_PDEATHSIG, deathSignal);
+        if (!g_pipeIgnoredAtStart) std::signal(SIGPIPE, SIG_DFL);
+        // A death signal ignored since msh started would not end the child.
+        prctl(PR_SET_PDEATHSIG, IsSignalIgnored(deathSignal) ? SIGKILL : deathSignal);
         // msh may have died before the prctl: then no death signal would come.
         if (getppid() != parent) _exit(1);
     } else if (child > 0) {

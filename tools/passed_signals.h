@@ -6,6 +6,10 @@
 
 #include <sys/types.h>
 
+// A reader of msh's output that goes away (msh ... | head) makes writes
+// fail instead of ending msh before it has cleaned up; its children get the
+// action msh started with.
+void IgnoreBrokenPipes();
 // Installs the handler that passes them on; until then they end msh at once.
 void PassSignalsToChildren();
 // The first of them that has arrived since, or 0.

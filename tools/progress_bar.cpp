@@ -27,7 +27,8 @@ ProgressBar::~ProgressBar() { Finish(); }
 
 void ProgressBar::Show(ProgressPhase phase, double fraction) {
     if (!shown_) return;
-    const int percent = fraction <= 0 ? 0 : fraction >= 1 ? 100 : int(fraction * 100);
+    // Not a number (a child's word is not trusted) counts as none done.
+    const int percent = !(fraction > 0) ? 0 : fraction >= 1 ? 100 : int(fraction * 100);
     const bool changed = !drawn_ || phase != phase_ || percent != percent_;
     phase_ = phase;
     percent_ = percent;

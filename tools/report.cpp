@@ -10,8 +10,23 @@ bool Report(const std::string& file, const std::string& what) { return Report(fi
 
 bool Report(const std::string& what) {
     ClearProgressBar();
-    std::fprintf(stderr, "msh: %s\n", what.c_str());
+    std::fprintf(stderr, "msh: %s\n", Printable(what).c_str());
     return false;
+}
+
+std::string Printable(const std::string& text) {
+    constexpr std::size_t kMaxLength = 1000;
+    std::string printable;
+    for (unsigned char c : text.substr(0, kMaxLength)) {
+        if (c < 0x20 || c == 0x7F) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\x%02X", c);
+            printable += escaped;
+        } else {
+            printable += char(c);
+        }
+    }
+    return text.size() > kMaxLength ? printable + "..." : printable;
 }
 
 std::string WithReason(const std::string& what) { return what + ": " + std::strerror(errno); }
