@@ -190,17 +190,19 @@ TEST_F(MshSignalsTest, AReaderThatGoesAwayLeavesNothingBehind) {
     }
 }
 
-// A renderer that crashes (here a segmentation fault sent while it works on
-// a large picture) is a failed render said in one line, not a silent 139.
+// A renderer ended by a signal msh did not send (here SIGKILL while it works
+// on a large picture, as the out-of-memory killer would; a sanitizer would
+// report a SIGSEGV itself) is a failed render said in one line, not a
+// silent 137.
 TEST_F(MshSignalsTest, ARendererThatCrashesIsSaidInOneLine) {
     WindowProgram msh("/usr/bin/env", directory.path(),
                       {"-u", "DISPLAY", "TMPDIR=" + temporary, MSH_PATH, "render", "cube.obj", "out.png", "--size",
                        "8000x8000"});
     pid_t renderer = 0;
     ASSERT_TRUE(WaitUntil([&] { return (renderer = ChildOf(msh.ProcessId(), RENDER_PATH)) != 0; }, 60));
-    kill(renderer, SIGSEGV);
+    kill(renderer, SIGKILL);
     EXPECT_EQ(msh.WaitForExit(60), 1);
-    EXPECT_EQ(msh.Errors(), "msh: the renderer (quillmere_render) ended by signal 11 (Segmentation fault)\n");
+    EXPECT_EQ(msh.Errors(), "msh: the renderer (quillmere_render) ended by signal 9 (Killed)\n");
     EXPECT_FALSE(std::filesystem::exists(directory.File("out.png")));
     EXPECT_TRUE(std::filesystem::is_empty(temporary));
 }
