@@ -2,7 +2,7 @@
 # Installs what is missing, builds Quillmere and starts it beside its data files.
 set -euo pipefail
 cd "$(dirname "$0")"
-source tools/setup-common.sh
+source scripts/setup-common.sh
 
 quillmere_install_packages "${QUILLMERE_RUN_PACKAGES[@]}"
 quillmere_build build -DQUILLMERE_TESTS=OFF

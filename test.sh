@@ -7,7 +7,7 @@
 # under wine). Window tests run on an Xvfb started here.
 set -euo pipefail
 cd "$(dirname "$0")"
-source tools/setup-common.sh
+source scripts/setup-common.sh
 
 quillmere_install_packages "${QUILLMERE_RUN_PACKAGES[@]}" "${QUILLMERE_TEST_PACKAGES[@]}"
 # The Windows stage makes the quillmere.exe and the wine prefix named here.

@@ -5,7 +5,7 @@
 # is installed; without either the table says that its frame rows are skipped.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-source tools/setup-common.sh
+source scripts/setup-common.sh
 
 quillmere_install_packages "${QUILLMERE_RUN_PACKAGES[@]}"
 quillmere_build build >/dev/null

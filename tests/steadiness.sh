@@ -9,7 +9,7 @@ set -euo pipefail
 rounds=${1:-20}
 build=$(realpath "${2:-$(dirname "$0")/../build}")
 cd "$(dirname "$0")/.."
-source tools/setup-common.sh
+source scripts/setup-common.sh
 # The window tests, quillmere.exe's under wine where ./test.sh set them up,
 # and the tests that send processes signals at chosen moments.
 labels='^(window|wine|process)$'

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The Windows stage of ./test.sh: makes the Windows zip (tools/windows-zip.sh),
+# The Windows stage of ./test.sh: makes the Windows zip (scripts/windows-zip.sh),
 # cross-builds the GL-free unit tests with GoogleTest from Debian's source
 # (build-windows-test/) and runs them and msh.exe under wine, then runs the
 # zip's quillmere.exe under wine against the Linux viewer (build/'s tests
@@ -9,10 +9,10 @@
 # zip's quillmere.exe and this prefix.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-source tools/setup-common.sh
+source scripts/setup-common.sh
 
 quillmere_install_packages "${QUILLMERE_WINDOWS_TEST_PACKAGES[@]}"
-tools/windows-zip.sh
+scripts/windows-zip.sh
 
 toolchain=$PWD/cmake/mingw-w64-x86_64.cmake
 googletest=$PWD/build-windows-test/googletest

@@ -5,7 +5,7 @@
 # user unpacks and starts quillmere.exe in by a double-click.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-source tools/setup-common.sh
+source scripts/setup-common.sh
 
 quillmere_install_packages "${QUILLMERE_RUN_PACKAGES[@]}" "${QUILLMERE_WINDOWS_PACKAGES[@]}"
 # The data files that the Linux build ships, so that both viewers show the
@@ -19,7 +19,7 @@ package=build-windows/package/Quillmere
 rm -rf build-windows/package build-windows/Quillmere-windows.zip
 mkdir -p "$package"
 cp build-windows/run/quillmere.exe build-windows/tools/msh.exe build/run/cylinder.msh build/run/tex4.dib \
-    tools/windows-readme.txt "$package/"
+    scripts/windows-readme.txt "$package/"
 mv "$package/windows-readme.txt" "$package/README.txt"
 (cd build-windows/package && zip -q -r -X ../Quillmere-windows.zip Quillmere)
 echo "Made build-windows/Quillmere-windows.zip"
