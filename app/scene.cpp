@@ -7,14 +7,11 @@
 #include "opengl.h"
 #include "shade_ramp.h"
 #include "toolkit.h"
+#include "view_geometry.h"
 #include "view_rotation.h"
 
 namespace {
 
-constexpr double kFrustumHalfSize = 1.0;
-constexpr double kNearPlane = 1.0;
-constexpr double kFarPlane = 100.0;
-constexpr float kModelDistance = 3.0f;  // the model's origin, straight ahead of the eye
 const Vector4 kLightTowardViewer{0.0f, 0.0f, 1.0f, 1.0f};  // eye space
 
 }  // namespace

@@ -9,10 +9,6 @@
 #include "triangle.h"
 #include "vector4.h"
 
-// DrawWithOutline's outline shell is the mesh enlarged about its origin by
-// this factor.
-constexpr float kOutlineScale = 1.03f;
-
 // Load and Save are defined here, so the first operation defined out of line
 // is DrawWithOutline: the vtable comes with shading/, which every program
 // that makes a Mesh links, and this header needs no library of its own.

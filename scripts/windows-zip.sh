@@ -18,7 +18,7 @@ quillmere_build build-windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmak
 package=build-windows/package/Quillmere
 rm -rf build-windows/package build-windows/Quillmere-windows.zip
 mkdir -p "$package"
-cp build-windows/run/quillmere.exe build-windows/tools/msh.exe build/run/cylinder.msh build/run/tex4.dib \
+cp build-windows/run/quillmere.exe build-windows/msh/msh.exe build/run/cylinder.msh build/run/tex4.dib \
     scripts/windows-readme.txt "$package/"
 mv "$package/windows-readme.txt" "$package/README.txt"
 (cd build-windows/package && zip -q -r -X ../Quillmere-windows.zip Quillmere)

@@ -3,6 +3,7 @@
 #include "cel_shading.h"
 #include "mesh.h"
 #include "opengl.h"
+#include "view_geometry.h"
 
 void Mesh::DrawShaded() {
     const NormalShader shader(g_normalRotation, lightDirection);

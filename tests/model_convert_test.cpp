@@ -11,7 +11,8 @@
 
 #include "byte_files.h"
 #include "commands.h"
-#include "isolated_import.h"
+#include "import_limits.h"
+#include "model_import.h"
 #include "mesh_file.h"
 #include "model_files.h"
 #include "temporary_directory.h"

@@ -14,6 +14,7 @@
 #include <new>
 
 #include "passed_signals.h"
+#include "report.h"
 
 namespace {
 
@@ -23,7 +24,7 @@ struct FrameHead {
 };
 
 struct ProgressFrame {
-    std::int32_t phase;
+    char phase[12];  // its name, ends in NUL
     float fraction;
 };
 
@@ -81,8 +82,9 @@ bool ParentChannel::Send(FrameKind kind, const void* data, std::size_t size) {
     return size <= kMaxFrameBytes && WriteAll(fd_, &head, sizeof head) && WriteAll(fd_, data, size);
 }
 
-bool ParentChannel::SendProgress(ProgressPhase phase, double fraction) {
-    const ProgressFrame progress{std::int32_t(phase), float(fraction)};
+bool ParentChannel::SendProgress(const char* phase, double fraction) {
+    ProgressFrame progress{{}, float(fraction)};
+    std::strncpy(progress.phase, phase, sizeof progress.phase - 1);
     return Send(FrameKind::kProgress, &progress, sizeof progress);
 }
 
@@ -133,7 +135,8 @@ bool IsolatedChild::Next(Frame& frame, ProgressBar& bar) {
             ProgressFrame progress{};
             if (frame.bytes.size() == sizeof progress) {
                 std::memcpy(&progress, frame.bytes.data(), sizeof progress);
-                bar.Show(ProgressPhase(progress.phase), progress.fraction);
+                progress.phase[sizeof progress.phase - 1] = '\0';
+                bar.Show(Printable(progress.phase), progress.fraction);
             }
             have = 0;
             frame.bytes.clear();

@@ -4,8 +4,8 @@
 #pragma once
 
 #include <chrono>
+#include <string>
 
-#include "progress_phase.h"
 
 class ProgressBar {
 public:
@@ -15,9 +15,10 @@ public:
     ~ProgressBar();  // clears the bar if it is still drawn
     ProgressBar(const ProgressBar&) = delete;
     ProgressBar& operator=(const ProgressBar&) = delete;
-    // fraction in [0, 1] of phase; redrawn when the whole percent, the phase
-    // or the second changes.
-    void Show(ProgressPhase phase, double fraction);
+    // fraction in [0, 1] of the named phase (reading, normals, writing,
+    // drawing); redrawn when the whole percent, the phase or the second
+    // changes.
+    void Show(const std::string& phase, double fraction);
     // Redraws the time passed in the current phase, if one is shown.
     void Tick();
     // Clears the bar, leaving the line free for what follows.
@@ -28,7 +29,7 @@ private:
 
     bool shown_;
     bool drawn_ = false;
-    ProgressPhase phase_ = ProgressPhase::kReading;
+    std::string phase_;
     int percent_ = -1;
     long drawnSeconds_ = -1;
     std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();

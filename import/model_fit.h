@@ -4,12 +4,13 @@
 #include <list>
 
 #include "triangle.h"
+#include "view_geometry.h"
 
 // The farthest point of the fitted model's outline (the model enlarged by
-// kOutlineScale) lies this far from the origin: with the model 3 units
-// ahead of the eye, the near plane at 1 and a view of +-45 degrees, it stays
-// whole at every turn.
-constexpr double kFitOutlineRadius = 1.8;
+// kOutlineScale) lies this far from the origin: a tenth short of the near
+// plane, so it stays whole at every turn (seen from kModelDistance it spans
+// 37 of the view's 45 degrees).
+constexpr double kFitOutlineRadius = 0.9 * (kModelDistance - kNearPlane);
 
 // Moves the centre of the bounding box to the origin and scales the model by
 // kFitOutlineRadius / (kOutlineScale r), r the distance of its farthest

@@ -24,15 +24,15 @@ public:
     explicit ImportProgress(const ImportProgressSink& sink) : sink_(sink) {}
     void StartNormals() { normals_ = true; }
     bool Update(float) override { return true; }
-    void UpdateFileRead(int step, int steps) override { Report(ProgressPhase::kReading, step, steps); }
+    void UpdateFileRead(int step, int steps) override { Report("reading", step, steps); }
     // The steps of ReadFile itself (triangulating, sorting) are quick: only
     // the normals, which take long, are a phase of their own.
     void UpdatePostProcess(int step, int steps) override {
-        if (normals_) Report(ProgressPhase::kNormals, step, steps);
+        if (normals_) Report("normals", step, steps);
     }
 
 private:
-    void Report(ProgressPhase phase, int step, int steps) {
+    void Report(const char* phase, int step, int steps) {
         if (sink_ && steps > 0) sink_(phase, double(step) / steps);
     }
 

@@ -9,23 +9,13 @@ constexpr int kWidth = 40;
 constexpr int kLineWidth = 9 + 3 + kWidth + 6 + 10;
 ProgressBar* g_drawn = nullptr;  // the bar on the terminal, if any
 
-const char* Name(ProgressPhase phase) {
-    switch (phase) {
-        case ProgressPhase::kReading: return "reading";
-        case ProgressPhase::kNormals: return "normals";
-        case ProgressPhase::kWriting: return "writing";
-        case ProgressPhase::kDrawing: return "drawing";
-    }
-    return "";
-}
-
 }  // namespace
 
 ProgressBar::ProgressBar(bool shown) : shown_(shown) {}
 
 ProgressBar::~ProgressBar() { Finish(); }
 
-void ProgressBar::Show(ProgressPhase phase, double fraction) {
+void ProgressBar::Show(const std::string& phase, double fraction) {
     if (!shown_) return;
     // Not a number (a child's word is not trusted) counts as none done.
     const int percent = !(fraction > 0) ? 0 : fraction >= 1 ? 100 : int(fraction * 100);
@@ -44,7 +34,7 @@ void ProgressBar::Draw(bool always) {
     if (!always && seconds == drawnSeconds_) return;
     drawnSeconds_ = seconds;
     const int filled = percent_ * kWidth / 100;
-    std::fprintf(stderr, "\r%-9s [%s%s] %3d%% %4ld s", Name(phase_), std::string(filled, '#').c_str(),
+    std::fprintf(stderr, "\r%-9s [%s%s] %3d%% %4ld s", phase_.c_str(), std::string(filled, '#').c_str(),
                  std::string(kWidth - filled, ' ').c_str(), percent_, seconds);
     std::fflush(stderr);
     drawn_ = true;

@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "progress_phase.h"
 #include "triangle.h"
 
 namespace Assimp {
@@ -38,9 +37,9 @@ struct ModelImport {
 // (links followed) or below it: a model that cannot do without another file
 // fails naming it; one that can goes on without it. A face index past its
 // mesh's vertices fails the import.
-// progress, when given, hears the fraction done of each phase (reading,
-// normals) as the importer reports it. Prints nothing.
-using ImportProgressSink = std::function<void(ProgressPhase phase, double fraction)>;
+// progress, when given, hears the fraction done of each phase, "reading"
+// then "normals", as the importer reports it. Prints nothing.
+using ImportProgressSink = std::function<void(const char* phase, double fraction)>;
 ModelImport ImportModel(const std::string& path, const ImportProgressSink& progress = nullptr);
 
 // The importer's whole part of ImportModel: the scene of path, read and

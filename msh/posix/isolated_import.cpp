@@ -62,7 +62,7 @@ IsolatedImport ReadHere(const std::string& path, bool fit, ParentChannel& parent
                 result.error = MeshFileHoldsItsRecords(path, count) ? OutOfMemory(limits) : "is not a complete mesh file";
         } else {
             static_cast<ModelImport&>(result) = ImportModel(
-                path, [&](ProgressPhase phase, double fraction) { parent.SendProgress(phase, fraction); });
+                path, [&](const char* phase, double fraction) { parent.SendProgress(phase, fraction); });
             // The importer catches its own failed allocations and says only this.
             if (result.error == std::bad_alloc().what()) result.error = OutOfMemory(limits);
         }
@@ -119,7 +119,7 @@ IsolatedImport ImportInChild(const std::string& path, bool fit, ProgressBar& bar
         const IsolatedImport* result = new IsolatedImport(ReadHere(path, fit, parent, limits));
         return Send(*result, parent);
     });
-    bar.Show(ProgressPhase::kReading, 0);  // the seconds count from here, whatever the importer reports
+    bar.Show("reading", 0);  // the seconds count from here, whatever the importer reports
     IsolatedImport result;
     Frame frame;
     bool answered = child.Next(frame, bar) && frame.kind == FrameKind::kAnswer && frame.bytes.size() == sizeof(Answer);

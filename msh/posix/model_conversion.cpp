@@ -44,7 +44,7 @@ bool ConvertModel(const std::string& in, const std::string& out, bool outIsScrat
     std::int32_t written = 0;
     errno = 0;
     if (!WriteMeshFile(out.c_str(), model.triangles, written,
-                       [&](double fraction) { bar.Show(ProgressPhase::kWriting, fraction); }))
+                       [&](double fraction) { bar.Show("writing", fraction); }))
         return Report(out, errno ? WithReason("cannot write it") : "cannot write it");
     bar.Finish();
 

@@ -14,7 +14,6 @@
 
 #include "import_limits.h"
 #include "progress_bar.h"
-#include "progress_phase.h"
 
 // What the parent says when a signal ended the child.
 constexpr const char* kInterrupted = "the import was interrupted";
@@ -31,7 +30,7 @@ public:
     // size at most kMaxFrameBytes; false when the parent is gone.
     bool Send(FrameKind kind, const void* data, std::size_t size);
     // Progress of the named phase, fraction in [0, 1].
-    bool SendProgress(ProgressPhase phase, double fraction);
+    bool SendProgress(const char* phase, double fraction);
 
 private:
     int fd_;

@@ -6,7 +6,7 @@
 
 namespace {
 
-// msh is tools/msh in the build tree, beside the run/ folder of the viewer
+// msh is msh/msh in the build tree, beside the run/ folder of the viewer
 // and its data; installed, it is bin/msh beside bin/quillmere, with the
 // data in share/quillmere/.
 std::string FirstThatExists(const char* installed, const char* inBuildTree) {

@@ -66,7 +66,7 @@ void Say(const std::string& line, const ProgramRun& run) {
 // drawing bar shown meanwhile.
 void RelayErrors(int errors, const ProgramRun& run) {
     ProgressBar bar(isatty(STDERR_FILENO));
-    bar.Show(ProgressPhase::kDrawing, 0);
+    bar.Show("drawing", 0);
     std::string pending;
     char buffer[4096];
     while (true) {
