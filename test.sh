@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds Quillmere and runs every test: the two
-# file readers' fuzzers for a minute each, the whole suite under
+# Installs what is missing, builds Quillmere and runs every test: the
+# fuzzers of the mesh and bitmap readers (through files, and the bitmap
+# decoder in memory) for a minute each, the whole suite under
 # AddressSanitizer and UndefinedBehaviorSanitizer, then the whole suite in the
 # normal build (with the viewer's valgrind memory check), then the Windows
 # stage (tests/windows-stage.sh: the cross-built unit tests and quillmere.exe
@@ -11,11 +12,11 @@ source scripts/setup-common.sh
 
 quillmere_install_packages "${QUILLMERE_RUN_PACKAGES[@]}" "${QUILLMERE_TEST_PACKAGES[@]}"
 # The Windows stage makes the quillmere.exe and the wine prefix named here.
-quillmere_build build -DQUILLMERE_TESTS=ON \
+quillmere_build build -DQUILLMERE_TESTS=ON -DQUILLMERE_STRICT=ON \
     -DQUILLMERE_WINDOWS_VIEWER="$PWD/build-windows/package/Quillmere/quillmere.exe" \
     -DQUILLMERE_WINE_PREFIX="$PWD/build-windows-test/wine-prefix"
-quillmere_build build-sanitize -DQUILLMERE_TESTS=ON -DQUILLMERE_SANITIZE=ON
-quillmere_build build-fuzz -DQUILLMERE_TESTS=OFF -DQUILLMERE_FUZZ=ON \
+quillmere_build build-sanitize -DQUILLMERE_TESTS=ON -DQUILLMERE_SANITIZE=ON -DQUILLMERE_STRICT=ON
+quillmere_build build-fuzz -DQUILLMERE_TESTS=OFF -DQUILLMERE_FUZZ=ON -DQUILLMERE_STRICT=ON \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
 
 quillmere_start_xvfb
