@@ -15,8 +15,8 @@ quillmere_install_packages "${QUILLMERE_RUN_PACKAGES[@]}" "${QUILLMERE_TEST_PACK
 quillmere_build build -DQUILLMERE_TESTS=ON -DQUILLMERE_STRICT=ON \
     -DQUILLMERE_WINDOWS_VIEWER="$PWD/build-windows/package/Quillmere/quillmere.exe" \
     -DQUILLMERE_WINE_PREFIX="$PWD/build-windows-test/wine-prefix"
-quillmere_build build-sanitize -DQUILLMERE_TESTS=ON -DQUILLMERE_SANITIZE=ON -DQUILLMERE_STRICT=ON
-quillmere_build build-fuzz -DQUILLMERE_TESTS=OFF -DQUILLMERE_FUZZ=ON -DQUILLMERE_STRICT=ON \
+quillmere_build build-sanitize -DQUILLMERE_TESTS=ON -DQUILLMERE_SANITIZE=ON -DQUILLMERE_STRICT=ON -DQUILLMERE_BENCH=OFF
+quillmere_build build-fuzz -DQUILLMERE_TESTS=OFF -DQUILLMERE_FUZZ=ON -DQUILLMERE_STRICT=ON -DQUILLMERE_BENCH=OFF \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
 
 quillmere_start_xvfb

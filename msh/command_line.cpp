@@ -226,7 +226,12 @@ std::optional<int> ParseCommandLine(int argc, char** argv, MshCommand& command) 
     command.name = args[0];
 #if !MSH_MODEL_COMMANDS
     if (command.name == "convert" || command.name == "view" || command.name == "render") {
+#ifdef _WIN32
         std::fprintf(stderr, "msh: '%s' runs on Linux only for now\n", command.name.c_str());
+#else
+        std::fprintf(stderr, "msh: '%s' needs the model importer, which this msh was built without\n",
+                     command.name.c_str());
+#endif
         return 2;
     }
 #endif

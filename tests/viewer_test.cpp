@@ -250,9 +250,11 @@ TEST_F(ViewerTest, InstalledViewerStartsBesideItsInstalledDataFiles) {
         std::filesystem::remove(manifest);
     }
     ASSERT_EQ(installed.status, 0) << installed.output;
-    for (const char* file : {"bin/msh", "bin/quillmere_render", "share/quillmere/cylinder.msh",
-                             "share/quillmere/tex4.dib"})
-        EXPECT_TRUE(std::filesystem::is_regular_file(prefix + "/" + file)) << file;
+    std::vector<std::string> files{"bin/msh", "share/quillmere/cylinder.msh", "share/quillmere/tex4.dib"};
+#ifdef QUILLMERE_WITH_HEADLESS
+    files.push_back("bin/quillmere_render");
+#endif
+    for (const std::string& file : files) EXPECT_TRUE(std::filesystem::is_regular_file(prefix + "/" + file)) << file;
     viewer = std::make_unique<WindowProgram>(prefix + "/bin/quillmere", prefix + "/share/quillmere");
     window = viewer->FindWindow("Quillmere");
     ASSERT_NE(window, 0u) << "no window; " << viewer->Errors();
