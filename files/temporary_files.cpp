@@ -50,6 +50,15 @@ bool Store(const char* name, std::size_t length) {
     return false;
 }
 
+// Async-signal-safe, and leaves errno as it was.
+void RemoveRegisteredTemporaries() {
+    const int callersErrno = errno;
+    const pid_t self = getpid();
+    for (const Temporary& slot : g_temporaries)
+        if (slot.owner.load() == self) unlink(slot.name);
+    errno = callersErrno;
+}
+
 void RemoveAndEnd(int signal) {
     RemoveRegisteredTemporaries();
     struct sigaction defaultAction {};
@@ -94,13 +103,6 @@ void RemoveTemporariesOnSignals() {
         if (!IsSignalIgnored(signal)) sigaction(signal, &removeAndEnd, nullptr);
 }
 
-void RemoveRegisteredTemporaries() {
-    const int callersErrno = errno;
-    const pid_t self = getpid();
-    for (const Temporary& slot : g_temporaries)
-        if (slot.owner.load() == self) unlink(slot.name);
-    errno = callersErrno;
-}
 
 bool IsSignalIgnored(int signal) {
     struct sigaction current {};

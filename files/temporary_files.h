@@ -24,10 +24,6 @@ void ForgetTemporary(const char* name);
 // job of a script) stays ignored. Called early in main.
 void RemoveTemporariesOnSignals();
 
-// What that handler removes, for a program's own signal handler:
-// async-signal-safe, and leaves errno as it was.
-void RemoveRegisteredTemporaries();
-
 // Whether signal's action is to be ignored; before a program changes it, that
 // is how the program was started.
 bool IsSignalIgnored(int signal);

@@ -154,12 +154,11 @@ bool SameFile(const std::string& a, const std::string& b) {
     return std::filesystem::equivalent(a, b, error) && !error;
 }
 
-std::string WhyNotAnAngle(const std::string& option, const std::string& text, std::string& checked) {
+std::string WhyNotAnAngle(const std::string& option, const std::string& text) {
     char* end = nullptr;
     const double degrees = std::strtod(text.c_str(), &end);
     if (text.empty() || *end != '\0' || !std::isfinite(degrees) || !std::isfinite(float(degrees)))
         return option + " takes a finite angle in degrees, not '" + text + "'";
-    checked = text;
     return "";
 }
 
@@ -195,7 +194,6 @@ std::string WhyNotALimit(const std::string& option, const std::string& text, Imp
 using ValueCheck = std::function<std::string(const std::string& value)>;
 
 struct Parser {
-    MshCommand& command;
     std::map<std::string, std::string> values;  // option -> its text
     std::map<std::string, ValueCheck> checks;
 
@@ -241,7 +239,7 @@ std::optional<int> ParseCommandLine(int argc, char** argv, MshCommand& command) 
     app.set_help_flag();
     app.allow_extras();
     app.allow_windows_style_options(false);  // "/x" is a file, as on every system
-    Parser parser{command, {}, {}};
+    Parser parser;
     const bool takesIn = name != "cylinder" && name != "ramp";
     const bool writesOut = kOutExtensions.count(name) > 0;
     const bool takesModel = name == "convert" || name == "view" || name == "render";
@@ -270,9 +268,8 @@ std::optional<int> ParseCommandLine(int argc, char** argv, MshCommand& command) 
         });
         for (const char* option : {"--yaw", "--pitch"})
             parser.Value(app, option, [&, option](const std::string& v) {
-                std::string checked;
-                const std::string why = WhyNotAnAngle(option, v, checked);
-                if (why.empty()) command.renderArguments.insert(command.renderArguments.end(), {option, checked});
+                const std::string why = WhyNotAnAngle(option, v);
+                if (why.empty()) command.renderArguments.insert(command.renderArguments.end(), {option, v});
                 return why;
             });
     }

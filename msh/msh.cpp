@@ -24,7 +24,7 @@
 namespace {
 
 int CannotWrite(const std::string& fileName) {
-    Report(fileName, errno ? WithReason("cannot write it") : "cannot write it");
+    Report(fileName, WithReason("cannot write it"));
     return 1;
 }
 

@@ -29,4 +29,4 @@ std::string Printable(const std::string& text) {
     return text.size() > kMaxLength ? printable + "..." : printable;
 }
 
-std::string WithReason(const std::string& what) { return what + ": " + std::strerror(errno); }
+std::string WithReason(const std::string& what) { return errno ? what + ": " + std::strerror(errno) : what; }

@@ -12,5 +12,5 @@ bool Report(const std::string& what);
 // line can hold: a file name or a model's own words can't forge a line or
 // drive the terminal.
 std::string Printable(const std::string& text);
-// what, with the system's reason for errno's error.
+// what, with the system's reason for errno's error when errno holds one.
 std::string WithReason(const std::string& what);

@@ -45,7 +45,7 @@ bool ConvertModel(const std::string& in, const std::string& out, bool outIsScrat
     errno = 0;
     if (!WriteMeshFile(out.c_str(), model.triangles, written,
                        [&](double fraction) { bar.Show("writing", fraction); }))
-        return Report(out, errno ? WithReason("cannot write it") : "cannot write it");
+        return Report(out, WithReason("cannot write it"));
     bar.Finish();
 
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
