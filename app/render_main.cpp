@@ -12,7 +12,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
 #include <string>
 
 #include "bitmap_image.h"
@@ -40,13 +39,13 @@ void Say(const std::string& message) {
 }
 
 // A command line that can't be used: one line, status 2.
-[[noreturn]] void Refuse(const std::string& message) {
+[[noreturn]] void ExitWithUsageError(const std::string& message) {
     Say(message);
     std::exit(2);
 }
 
 // A file that spoils the picture: one line naming it, status 1.
-[[noreturn]] void Fail(const char* fileName, const std::string& what) {
+[[noreturn]] void ExitWithError(const char* fileName, const std::string& what) {
     Say(std::string(fileName) + ": " + what);
     std::exit(1);
 }
@@ -63,7 +62,7 @@ float ParseAngle(const char* option, const char* text) {
     char* end = nullptr;
     const float degrees = std::strtof(text, &end);
     if (end == text || *end != '\0' || !std::isfinite(degrees))
-        Refuse(std::string(option) + " takes a finite angle in degrees, not \"" + text + "\"");
+        ExitWithUsageError(std::string(option) + " takes a finite angle in degrees, not \"" + text + "\"");
     return degrees;
 }
 
@@ -74,7 +73,7 @@ void ParseSize(const char* text, RenderOptions& options) {
     const bool separated = width.ec == std::errc() && width.ptr != last && *width.ptr == 'x';
     const auto height = separated ? std::from_chars(width.ptr + 1, last, options.height) : width;
     if (!separated || height.ec != std::errc() || height.ptr != last || options.width < 1 || options.height < 1)
-        Refuse(std::string("--size takes WIDTHxHEIGHT in pixels, each at least 1, not \"") + text + "\"");
+        ExitWithUsageError(std::string("--size takes WIDTHxHEIGHT in pixels, each at least 1, not \"") + text + "\"");
 }
 
 RenderOptions ParseOptions(int argc, char** argv) {
@@ -83,7 +82,7 @@ RenderOptions ParseOptions(int argc, char** argv) {
         const char* argument = argv[i];
         const bool takesValue = !std::strcmp(argument, "--size") || !std::strcmp(argument, "--yaw") ||
                                 !std::strcmp(argument, "--pitch");
-        if (takesValue && i + 1 == argc) Refuse(std::string(argument) + " needs a value; usage: " + kUsage);
+        if (takesValue && i + 1 == argc) ExitWithUsageError(std::string(argument) + " needs a value; usage: " + kUsage);
         if (!std::strcmp(argument, "--size")) {
             ParseSize(argv[++i], options);
         } else if (!std::strcmp(argument, "--yaw")) {
@@ -93,13 +92,13 @@ RenderOptions ParseOptions(int argc, char** argv) {
         } else if (argument[0] != '-' && !options.outPath) {
             options.outPath = argument;
         } else {
-            Refuse(std::string("unexpected \"") + argument + "\"; usage: " + kUsage);
+            ExitWithUsageError(std::string("unexpected \"") + argument + "\"; usage: " + kUsage);
         }
     }
-    if (!options.outPath) Refuse(std::string("no output file; usage: ") + kUsage);
-    if (!*options.outPath) Refuse(std::string("the output file's name is empty; usage: ") + kUsage);
+    if (!options.outPath) ExitWithUsageError(std::string("no output file; usage: ") + kUsage);
+    if (!*options.outPath) ExitWithUsageError(std::string("the output file's name is empty; usage: ") + kUsage);
     if (!EndsInPng(options.outPath))
-        Refuse(std::string(options.outPath) + ": the output file's name must end in .png; usage: " + kUsage);
+        ExitWithUsageError(std::string(options.outPath) + ": the output file's name must end in .png; usage: " + kUsage);
     return options;
 }
 
@@ -107,20 +106,20 @@ RenderOptions ParseOptions(int argc, char** argv) {
 // first gets the system's reason.
 void CheckOpens(const char* fileName) {
     std::FILE* file = OpenFile(fileName, "rb");
-    if (!file) Fail(fileName, std::string("cannot open it: ") + std::strerror(errno));
+    if (!file) ExitWithError(fileName, std::string("cannot open it: ") + std::strerror(errno));
     std::fclose(file);
 }
 
 void LoadMesh() {
     CheckOpens(kMeshFileName);
-    if (!g_mesh.Load(kMeshFileName)) Fail(kMeshFileName, "is not a complete mesh file");
+    if (!g_mesh.Load(kMeshFileName)) ExitWithError(kMeshFileName, "is not a complete mesh file");
 }
 
-std::unique_ptr<ImageRecord> ReadRamp() {
+ImageRecord ReadRamp() {
     CheckOpens(kRampFileName);
-    BitmapDecodeResult read = ReadBitmapFile(kRampFileName);
-    if (!read.image) Fail(kRampFileName, read.error == kBitmapNotOpened ? "cannot read it" : read.error);
-    return std::move(read.image);
+    Result<ImageRecord> read = ReadBitmapFile(kRampFileName);
+    if (!read) ExitWithError(kRampFileName, read.reason() == kBitmapNotOpened ? "cannot read it" : read.reason());
+    return std::move(*read);
 }
 
 }  // namespace
@@ -131,10 +130,10 @@ int main(int argc, char** argv) {
     g_rotationY = options.yaw;
     g_rotationX = options.pitch;
     LoadMesh();
-    const std::unique_ptr<ImageRecord> ramp = ReadRamp();
+    const ImageRecord ramp = ReadRamp();
     OpenViewerWindow(options.width, options.height);
-    if (!OpenGlTakesRamp(*ramp))
-        Fail(kRampFileName, "OpenGL refuses it as a shading ramp (" + std::to_string(ramp->width) + " pixels wide)");
+    if (!OpenGlTakesRamp(ramp))
+        ExitWithError(kRampFileName, "OpenGL refuses it as a shading ramp (" + std::to_string(ramp.width) + " pixels wide)");
     SetUpDrawing();
     WriteFramesTo(options.outPath);
     return RunEventLoop(DisplayFrame);

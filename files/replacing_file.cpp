@@ -96,15 +96,17 @@ ReplacingFile::~ReplacingFile() {
     ForgetTemporary(temporaryName_.c_str());
 }
 
-bool ReplacingFile::Commit() {
-    if (!stream_) return false;
+Status ReplacingFile::Commit() {
+    if (!stream_) return WriteFailure();
     bool written = std::fflush(stream_) == 0;
     if (written && !temporaryName_.empty()) written = fsync(fileno(stream_)) == 0;
     written = std::fclose(stream_) == 0 && written;
     stream_ = nullptr;
-    if (!written || temporaryName_.empty()) return written;
-    if (std::rename(temporaryName_.c_str(), targetName_.c_str()) != 0) return false;
+    if (!written) return WriteFailure();
+    if (temporaryName_.empty()) return {};
+    if (std::rename(temporaryName_.c_str(), targetName_.c_str()) != 0) return WriteFailure();
     ForgetTemporary(temporaryName_.c_str());
     temporaryName_.clear();
-    return SyncFolder(FolderOf(targetName_));
+    if (!SyncFolder(FolderOf(targetName_))) return WriteFailure();
+    return {};
 }

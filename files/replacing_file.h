@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <string>
 
+#include "result.h"
+
 // The target is the file that the name finally designates: a symbolic link
 // is followed (to the end of a chain of them) and stays a link. For a regular
 // file (or a new one) the data goes to a temporary file beside the target,
@@ -16,6 +18,10 @@
 // (replacing_file_win32.cpp) names are UTF-8, every target gets a temporary
 // file, links and devices are not told apart, and the rename itself writes
 // through to the disk instead of a folder sync.
+// How a write through a ReplacingFile fails: "cannot write it", with the
+// system's reason.
+inline Failure WriteFailure() { return {WithSystemReason("cannot write it")}; }
+
 class ReplacingFile {
 public:
     // Opens for binary writing; stream() is null when that failed.
@@ -26,10 +32,10 @@ public:
 
     std::FILE* stream() const { return stream_; }
     // Flushes, closes and (for a temporary file) renames it over the target
-    // and syncs the target's folder. True only when all of that succeeded. A
+    // and syncs the target's folder; fails unless all of that succeeded. A
     // failure before the rename leaves the target as it was; after it, only
     // the folder's sync can fail, and the target then holds the new data.
-    bool Commit();
+    Status Commit();
 
 private:
     std::string targetName_;

@@ -42,15 +42,15 @@ ReplacingFile::~ReplacingFile() {
     if (!temporaryName_.empty()) _wunlink(WideName(temporaryName_).c_str());
 }
 
-bool ReplacingFile::Commit() {
-    if (!stream_) return false;
+Status ReplacingFile::Commit() {
+    if (!stream_) return WriteFailure();
     bool written = std::fflush(stream_) == 0 && _commit(_fileno(stream_)) == 0;
     written = std::fclose(stream_) == 0 && written;
     stream_ = nullptr;
-    if (!written) return false;
+    if (!written) return WriteFailure();
     if (!MoveFileExW(WideName(temporaryName_).c_str(), WideName(targetName_).c_str(),
                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-        return false;
+        return WriteFailure();
     temporaryName_.clear();
-    return true;
+    return {};
 }

@@ -255,38 +255,28 @@ bool DecodeRunLength(const Bytes& file, const Layout& layout, PixelWriter& out) 
 
 }  // namespace
 
-BitmapDecodeResult DecodeBitmap(const unsigned char* bytes, std::size_t size) {
+Result<ImageRecord> DecodeBitmap(const unsigned char* bytes, std::size_t size) {
     const Bytes file(bytes, size);
     Layout layout;
-    BitmapDecodeResult result;
-    if ((result.error = ReadLayout(file, layout))) return result;
+    if (const char* error = ReadLayout(file, layout)) return Failure{error};
 
-    auto image = std::unique_ptr<ImageRecord>(new (std::nothrow) ImageRecord);
-    if (!image) {
-        result.error = kBitmapOutOfMemory;
-        return result;
-    }
-    image->width = layout.width;
-    image->height = layout.height;
+    ImageRecord image;
+    image.width = layout.width;
+    image.height = layout.height;
     const std::uint64_t byteCount = std::uint64_t(layout.width) * layout.rows * 3;
     try {
-        if (byteCount > image->pixels.max_size()) throw std::bad_alloc();
-        image->pixels.assign(static_cast<std::size_t>(byteCount), 0);
+        if (byteCount > image.pixels.max_size()) throw std::bad_alloc();
+        image.pixels.assign(static_cast<std::size_t>(byteCount), 0);
     } catch (const std::bad_alloc&) {
-        result.error = kBitmapOutOfMemory;
-        return result;
+        return Failure{kBitmapOutOfMemory};
     }
 
-    PixelWriter writer(layout, image->pixels);
+    PixelWriter writer(layout, image.pixels);
     const bool decoded = layout.compression == kRle8 || layout.compression == kRle4
                              ? DecodeRunLength(file, layout, writer)
                              : DecodeUncompressed(file, layout, writer);
-    if (!decoded) {
-        result.error = kBitmapConversionError;
-        return result;
-    }
-    result.image = std::move(image);
-    return result;
+    if (!decoded) return Failure{kBitmapConversionError};
+    return image;
 }
 
 namespace {
@@ -304,23 +294,23 @@ bool ReadWholeFile(const char* fileName, std::vector<unsigned char>& bytes) {
 
 }  // namespace
 
-BitmapDecodeResult ReadBitmapFile(const char* fileName) {
+Result<ImageRecord> ReadBitmapFile(const char* fileName) {
     std::vector<unsigned char> bytes;
-    BitmapDecodeResult result;
     try {
-        if (!ReadWholeFile(fileName, bytes)) result.error = kBitmapNotOpened;
+        if (!ReadWholeFile(fileName, bytes)) return Failure{kBitmapNotOpened};
     } catch (const std::bad_alloc&) {
-        result.error = kBitmapOutOfMemory;
+        return Failure{kBitmapOutOfMemory};
     }
-    return result.error ? std::move(result) : DecodeBitmap(bytes.data(), bytes.size());
+    return DecodeBitmap(bytes.data(), bytes.size());
 }
 
 std::unique_ptr<ImageRecord> LoadBitmapImage(const char* fileName) {
-    BitmapDecodeResult result = ReadBitmapFile(fileName);
-    if (result.error == kBitmapNotOpened) {
+    Result<ImageRecord> read = ReadBitmapFile(fileName);
+    if (read) return std::make_unique<ImageRecord>(std::move(*read));
+    if (read.reason() == kBitmapNotOpened) {
         std::fprintf(stderr, "Error: Failed to open DIB file %s.\n", fileName);
-    } else if (!result.image) {
-        std::fprintf(stderr, "Error: %s\n", result.error);
+    } else {
+        std::fprintf(stderr, "Error: %s\n", read.reason().c_str());
     }
-    return std::move(result.image);
+    return nullptr;
 }

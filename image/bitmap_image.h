@@ -6,10 +6,11 @@
 #include <memory>
 
 #include "image_record.h"
+#include "result.h"
 
-// The reader's messages, shown after "Error: " when a load fails
-// (kBitmapNotOpened with the file's name: "Failed to open DIB file NAME.").
-// One object each, so that an error can be told by its address.
+// The reader's reasons for a failure, shown after "Error: " when a load
+// fails (kBitmapNotOpened with the file's name: "Failed to open DIB file
+// NAME.").
 inline constexpr char kBitmapNotOpened[] = "Failed to open DIB file";
 inline constexpr char kBitmapUnknownFormat[] = "Unknown DIB file format.";
 inline constexpr char kBitmapConversionError[] = "Image file conversion error.";
@@ -26,20 +27,17 @@ constexpr std::uint64_t kMaxBitmapPixels = std::uint64_t(1) << 16;
 constexpr std::uint64_t kMaxBitmapPixels = std::uint64_t(1) << 24;
 #endif
 
-struct BitmapDecodeResult {
-    std::unique_ptr<ImageRecord> image;  // null on failure
-    const char* error = nullptr;         // one of the messages above on failure
-};
 
 // Decodes a bitmap held in memory: a 12-byte core or 40-byte info header,
 // with or without the 14-byte "BM" file header; 1, 4, 8 bits with a palette,
 // 16, 24 and 32 bits (plain or bit fields), RLE8 and RLE4. Every offset and
-// length is checked against size before use.
-BitmapDecodeResult DecodeBitmap(const unsigned char* bytes, std::size_t size);
+// length is checked against size before use. A failure's reason is one of
+// those above.
+Result<ImageRecord> DecodeBitmap(const unsigned char* bytes, std::size_t size);
 
-// Reads and decodes the named file without a word; the error is
+// Reads and decodes the named file without a word; the reason is
 // kBitmapNotOpened when the file can't be opened or read.
-BitmapDecodeResult ReadBitmapFile(const char* fileName);
+Result<ImageRecord> ReadBitmapFile(const char* fileName);
 
 // Reads and decodes the named file. On failure prints one "Error: ..." line
 // on standard error and returns null.

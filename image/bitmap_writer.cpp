@@ -1,5 +1,6 @@
 #include "bitmap_writer.h"
 
+#include <cerrno>
 #include <cstdio>
 
 #include "little_endian.h"
@@ -23,8 +24,9 @@ void Put32(std::vector<unsigned char>& out, std::uint32_t value) {
 
 }  // namespace
 
-bool WriteBitmap24(const char* fileName, int width, int height, const std::vector<Rgb8>& pixels) {
-    if (width <= 0 || height <= 0 || pixels.size() != std::size_t(width) * height) return false;
+Status WriteBitmap24(const char* fileName, int width, int height, const std::vector<Rgb8>& pixels) {
+    if (width <= 0 || height <= 0 || pixels.size() != std::size_t(width) * height)
+        return Failure{"cannot write it: the picture's size and its pixels disagree"};
     const std::uint32_t stride = (std::uint32_t(width) * 3 + 3) / 4 * 4;
     const std::uint32_t dataOffset = kFileHeaderSize + kInfoHeaderSize;
     const std::uint32_t imageSize = stride * height;
@@ -56,8 +58,9 @@ bool WriteBitmap24(const char* fileName, int width, int height, const std::vecto
         out.resize(out.size() + (stride - std::uint32_t(width) * 3), 0);
     }
 
+    errno = 0;
     ReplacingFile file(fileName);
-    if (!file.stream()) return false;
-    if (std::fwrite(out.data(), out.size(), 1, file.stream()) != 1) return false;
+    if (!file.stream()) return WriteFailure();
+    if (std::fwrite(out.data(), out.size(), 1, file.stream()) != 1) return WriteFailure();
     return file.Commit();
 }

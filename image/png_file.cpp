@@ -4,14 +4,12 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 
 #include "replacing_file.h"
 
 namespace {
 
-bool WriteToStream(std::FILE* file, int width, int height, const std::vector<std::uint8_t>& bottomUpRgb,
-                   std::string* error) {
+Status WriteToStream(std::FILE* file, int width, int height, const std::vector<std::uint8_t>& bottomUpRgb) {
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
     image.width = static_cast<png_uint_32>(width);
@@ -19,24 +17,17 @@ bool WriteToStream(std::FILE* file, int width, int height, const std::vector<std
     image.format = PNG_FORMAT_RGB;
     // A negative stride: the buffer's first row is the picture's bottom one.
     const png_int_32 stride = -static_cast<png_int_32>(PNG_IMAGE_ROW_STRIDE(image));
-    if (png_image_write_to_stdio(&image, file, 0, bottomUpRgb.data(), stride, nullptr)) return true;
-    *error = image.message;
-    return false;
+    if (png_image_write_to_stdio(&image, file, 0, bottomUpRgb.data(), stride, nullptr)) return {};
+    return Failure{std::string("cannot write it: ") + image.message};
 }
 
 }  // namespace
 
-bool WritePngFile(const std::string& path, int width, int height, const std::vector<std::uint8_t>& bottomUpRgb,
-                  std::string* error) {
+Status WritePngFile(const std::string& path, int width, int height, const std::vector<std::uint8_t>& bottomUpRgb) {
+    errno = 0;
     ReplacingFile file(path.c_str());
-    if (!file.stream()) {
-        *error = std::strerror(errno);
-        return false;
-    }
-    if (!WriteToStream(file.stream(), width, height, bottomUpRgb, error)) return false;
-    if (!file.Commit()) {
-        *error = std::strerror(errno);
-        return false;
-    }
-    return true;
+    if (!file.stream()) return WriteFailure();
+    const Status written = WriteToStream(file.stream(), width, height, bottomUpRgb);
+    if (!written) return written;
+    return file.Commit();
 }

@@ -5,10 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "result.h"
+
 // Writes width x height pixels of 8-bit RGB, stored bottom row first with no
 // padding (as glReadPixels gives them), to path as an 8-bit RGB PNG, rows top
 // to bottom, as ReplacingFile writes: a link is followed, and the file is
-// replaced only once complete. False with *error set when it fails; then
+// replaced only once complete. When it fails ("cannot write it: REASON"),
 // path is as before.
-bool WritePngFile(const std::string& path, int width, int height, const std::vector<std::uint8_t>& bottomUpRgb,
-                  std::string* error);
+Status WritePngFile(const std::string& path, int width, int height, const std::vector<std::uint8_t>& bottomUpRgb);

@@ -64,8 +64,8 @@ void DropUnusableNormals(aiMesh& mesh) {
 // by its inverse transpose (and of unit length), the winding turned back when
 // the transform mirrors, so that front faces stay counter-clockwise.
 // The importer leaves some formats' face indices unchecked: a bad one is
-// refused here (error set) rather than read past the vertices.
-void CollectMesh(const aiMesh& mesh, const aiMatrix4x4& transform, bool fileNormals, ModelImport& result) {
+// refused here rather than read past the vertices.
+Status CollectMesh(const aiMesh& mesh, const aiMatrix4x4& transform, bool fileNormals, ModelImport& result) {
     aiMatrix3x3 normalTransform(transform);
     normalTransform.Inverse().Transpose();
     const bool mirrored = transform.Determinant() < 0;
@@ -83,11 +83,9 @@ void CollectMesh(const aiMesh& mesh, const aiMatrix4x4& transform, bool fileNorm
         Triangle triangle;
         for (int v = 0; v < 3; ++v) {
             const unsigned index = face.mIndices[mirrored && v > 0 ? 3 - v : v];
-            if (index >= mesh.mNumVertices) {
-                result.error = "a face refers to vertex " + std::to_string(index) + " (counting from 0) of a mesh of " +
-                               std::to_string(mesh.mNumVertices) + " vertices";
-                return;
-            }
+            if (index >= mesh.mNumVertices)
+                return Failure{"a face refers to vertex " + std::to_string(index) + " (counting from 0) of a mesh of " +
+                               std::to_string(mesh.mNumVertices) + " vertices"};
             const aiVector3D p = transform * mesh.mVertices[index];
             const aiVector3D n = (normalTransform * mesh.mNormals[index]).NormalizeSafe();
             triangle.vertices[v].position = Vector4{p.x, p.y, p.z, 1.0f};
@@ -96,15 +94,22 @@ void CollectMesh(const aiMesh& mesh, const aiMatrix4x4& transform, bool fileNorm
         result.triangles.push_back(triangle);
         ++(fileNormals ? result.trianglesWithFileNormals : result.trianglesWithGeneratedNormals);
     }
+    return {};
 }
 
-void CollectNode(const aiScene& scene, const aiNode& node, const aiMatrix4x4& parent,
-                 const std::vector<bool>& fileNormals, ModelImport& result) {
+Status CollectNode(const aiScene& scene, const aiNode& node, const aiMatrix4x4& parent,
+                   const std::vector<bool>& fileNormals, ModelImport& result) {
     const aiMatrix4x4 transform = parent * node.mTransformation;
-    for (unsigned i = 0; i < node.mNumMeshes && result.error.empty(); ++i)
-        CollectMesh(*scene.mMeshes[node.mMeshes[i]], transform, fileNormals[node.mMeshes[i]], result);
-    for (unsigned i = 0; i < node.mNumChildren && result.error.empty(); ++i)
-        CollectNode(scene, *node.mChildren[i], transform, fileNormals, result);
+    for (unsigned i = 0; i < node.mNumMeshes; ++i) {
+        const Status collected =
+            CollectMesh(*scene.mMeshes[node.mMeshes[i]], transform, fileNormals[node.mMeshes[i]], result);
+        if (!collected) return collected;
+    }
+    for (unsigned i = 0; i < node.mNumChildren; ++i) {
+        const Status collected = CollectNode(scene, *node.mChildren[i], transform, fileNormals, result);
+        if (!collected) return collected;
+    }
+    return {};
 }
 
 }  // namespace
@@ -130,14 +135,10 @@ const aiScene* ReadModelScene(Assimp::Importer& importer, const std::string& pat
     return importer.ApplyPostProcessing(aiProcess_GenSmoothNormals);
 }
 
-ModelImport ImportModel(const std::string& path, const ImportProgressSink& progress) {
-    ModelImport result;
+Result<ModelImport> ImportModel(const std::string& path, const ImportProgressSink& progress) {
     // Read where the file really lies, so that the parts beside it are found.
     const std::string model = CanonicalPath(path);
-    if (model.empty()) {
-        result.error = std::string("cannot open it: ") + std::strerror(errno);
-        return result;
-    }
+    if (model.empty()) return Failure{std::string("cannot open it: ") + std::strerror(errno)};
     Assimp::Importer importer;
     ConfinedFiles* files = new ConfinedFiles(model);
     importer.SetIOHandler(files);  // the importer owns it
@@ -151,13 +152,12 @@ ModelImport ImportModel(const std::string& path, const ImportProgressSink& progr
         const std::string& refused = files->firstRefused();
         const std::string refusedName = refused.substr(refused.rfind('/') + 1);
         if (!refusedName.empty() && error.find(refusedName) != std::string::npos)
-            result.error = "it refers to " + files->firstRefusal() + ", which msh does not open";
-        else
-            result.error = error;
-        if (result.error.empty()) result.error = "the importer cannot read it";
-        return result;
+            return Failure{"it refers to " + files->firstRefusal() + ", which msh does not open"};
+        return Failure{error.empty() ? "the importer cannot read it" : error};
     }
 
-    CollectNode(*scene, *scene->mRootNode, aiMatrix4x4(), fileNormals, result);
+    ModelImport result;
+    const Status collected = CollectNode(*scene, *scene->mRootNode, aiMatrix4x4(), fileNormals, result);
+    if (!collected) return Failure{collected.reason()};
     return result;
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "result.h"
 #include "triangle.h"
 
 namespace Assimp {
@@ -24,7 +25,6 @@ struct ModelImport {
     long trianglesWithGeneratedNormals = 0;
     long pointsDropped = 0;
     long linesDropped = 0;
-    std::string error;  // empty on success: the cause, for "msh: FILE: cause"
 };
 
 // Reads path with every mesh of the file where its nodes place it (a mirroring
@@ -40,7 +40,7 @@ struct ModelImport {
 // progress, when given, hears the fraction done of each phase, "reading"
 // then "normals", as the importer reports it. Prints nothing.
 using ImportProgressSink = std::function<void(const char* phase, double fraction)>;
-ModelImport ImportModel(const std::string& path, const ImportProgressSink& progress = nullptr);
+Result<ModelImport> ImportModel(const std::string& path, const ImportProgressSink& progress = nullptr);
 
 // The importer's whole part of ImportModel: the scene of path, read and
 // processed with the steps and settings above, or null (the importer's

@@ -15,10 +15,10 @@
 class Mesh {
 public:
     // Reads a mesh file, as ReadMeshFile does into triangles and triangleCount.
-    virtual bool Load(const char* fileName) { return ReadMeshFile(fileName, triangles, triangleCount); }
+    virtual bool Load(const char* fileName) { return bool(ReadMeshFile(fileName, triangles, triangleCount)); }
     // Writes the mesh file, as WriteMeshFile does; triangleCount becomes the
     // number of triangles written.
-    virtual bool Save(const char* fileName) { return WriteMeshFile(fileName, triangles, triangleCount); }
+    virtual bool Save(const char* fileName) { return bool(WriteMeshFile(fileName, triangles, triangleCount)); }
     // Outline pass, then shaded pass. Needs a current GL context (shading/).
     virtual void DrawWithOutline();
     // Sends every triangle with its per-vertex shade level (shading/).

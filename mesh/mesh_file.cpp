@@ -1,5 +1,6 @@
 #include "mesh_file.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <memory>
 #include <new>
@@ -42,14 +43,17 @@ bool WriteWord(std::FILE* stream, std::uint32_t word) {
 
 }  // namespace
 
-bool ReadMeshFile(const char* fileName, std::list<Triangle>& triangles, std::int32_t& triangleCount) {
+Status ReadMeshFile(const char* fileName, std::list<Triangle>& triangles, std::int32_t& triangleCount) {
+    errno = 0;
     InputFile file(OpenFile(fileName, "rb"));
-    if (!file) return false;
+    if (!file) return Failure{WithSystemReason("cannot open it")};
 
+    const Failure noHeader{"is not a mesh file (no magic or no count)"};
+    const Failure outOfMemory{"there is not enough memory to read it"};
     std::uint32_t magic;
-    if (!ReadWord(file.get(), magic) || magic != kMeshFileMagic) return false;
+    if (!ReadWord(file.get(), magic) || magic != kMeshFileMagic) return noHeader;
     std::uint32_t count;
-    if (!ReadWord(file.get(), count)) return false;
+    if (!ReadWord(file.get(), count)) return noHeader;
     triangleCount = static_cast<std::int32_t>(count);
 
     triangles.clear();
@@ -58,7 +62,7 @@ bool ReadMeshFile(const char* fileName, std::list<Triangle>& triangles, std::int
     // and no block asks for more than the count leaves, so nothing past the
     // last counted record is read.
     const auto block = NewBlock(kRecordsPerRead);
-    if (!block) return false;
+    if (!block) return outOfMemory;
     std::int64_t remaining = triangleCount > 0 ? triangleCount : 0;
     while (remaining > 0) {
         const std::size_t wanted = remaining < std::int64_t(kRecordsPerRead) ? std::size_t(remaining) : kRecordsPerRead;
@@ -69,37 +73,38 @@ bool ReadMeshFile(const char* fileName, std::list<Triangle>& triangles, std::int
             try {
                 triangles.push_back(triangle);
             } catch (const std::bad_alloc&) {
-                return false;
+                return outOfMemory;
             }
         }
-        if (got < wanted) return false;
+        if (got < wanted) return Failure{"is not a complete mesh file"};
         remaining -= std::int64_t(got);
     }
-    return true;
+    return {};
 }
 
-bool WriteMeshFile(const char* fileName, const std::list<Triangle>& triangles, std::int32_t& triangleCount,
-                   const std::function<void(double fraction)>& progress) {
+Status WriteMeshFile(const char* fileName, const std::list<Triangle>& triangles, std::int32_t& triangleCount,
+                     const std::function<void(double fraction)>& progress) {
+    errno = 0;
     ReplacingFile file(fileName);
-    if (!file.stream()) return false;
+    if (!file.stream()) return WriteFailure();
     // The records go out in whole blocks; a stream buffer would only split
     // each block into two writes.
     std::setvbuf(file.stream(), nullptr, _IONBF, 0);
 
-    if (!WriteWord(file.stream(), kMeshFileMagic)) return false;
+    if (!WriteWord(file.stream(), kMeshFileMagic)) return WriteFailure();
     triangleCount = static_cast<std::int32_t>(triangles.size());
-    if (!WriteWord(file.stream(), static_cast<std::uint32_t>(triangleCount))) return false;
+    if (!WriteWord(file.stream(), static_cast<std::uint32_t>(triangleCount))) return WriteFailure();
     const auto block = NewBlock(kRecordsPerWrite);
-    if (!block) return false;
+    if (!block) return Failure{"there is not enough memory to write it"};
     std::size_t filled = 0, written = 0;
     for (const Triangle& triangle : triangles) {
         EncodeWords(&triangle, kWordsPerTriangle, &block[filled * sizeof(Triangle)]);
         if (++filled < kRecordsPerWrite) continue;
-        if (std::fwrite(block.get(), sizeof(Triangle), filled, file.stream()) != filled) return false;
+        if (std::fwrite(block.get(), sizeof(Triangle), filled, file.stream()) != filled) return WriteFailure();
         written += filled;
         filled = 0;
         if (progress) progress(double(written) / double(triangles.size()));
     }
-    if (std::fwrite(block.get(), sizeof(Triangle), filled, file.stream()) != filled) return false;
+    if (std::fwrite(block.get(), sizeof(Triangle), filled, file.stream()) != filled) return WriteFailure();
     return file.Commit();
 }

@@ -7,23 +7,25 @@
 #include <functional>
 #include <list>
 
+#include "result.h"
 #include "triangle.h"
 
 constexpr std::uint32_t kMeshFileMagic = 0x11110001u;
 
 // Reads fileName into triangles (file order) and triangleCount (the header's
-// count, N). True when the header and all N records were read; a count of
-// zero or less means none. Fails without touching either if the file can't
-// be opened, lacks the magic or ends within the count. Past the header,
-// triangles is emptied, and a record cut short leaves the whole records
+// count, N). Succeeds when the header and all N records were read; a count
+// of zero or less means none. Fails without touching either if the file
+// can't be opened, lacks the magic or ends within the count ("is not a mesh
+// file (no magic or no count)"). Past the header, triangles is emptied, and
+// a record cut short ("is not a complete mesh file") leaves the whole records
 // before it. Storage grows per record read, never by the header's count.
-bool ReadMeshFile(const char* fileName, std::list<Triangle>& triangles, std::int32_t& triangleCount);
+Status ReadMeshFile(const char* fileName, std::list<Triangle>& triangles, std::int32_t& triangleCount);
 
 // Writes triangles as a mesh file; triangleCount becomes their number once
-// the magic is written. True only when every byte and the file's name reached
-// the disk. A regular file is replaced only after a complete write, so a
+// the magic is written. Succeeds only when every byte and the file's name
+// reached the disk ("cannot write it: REASON" otherwise). A regular file is replaced only after a complete write, so a
 // failure leaves it as it was; through a symbolic link the file it points to
 // is written and the link stays. progress, when given, hears the fraction
 // written so far after each block.
-bool WriteMeshFile(const char* fileName, const std::list<Triangle>& triangles, std::int32_t& triangleCount,
-                   const std::function<void(double fraction)>& progress = nullptr);
+Status WriteMeshFile(const char* fileName, const std::list<Triangle>& triangles, std::int32_t& triangleCount,
+                     const std::function<void(double fraction)>& progress = nullptr);

@@ -19,6 +19,7 @@
 #include "model_import.h"
 #endif
 #include "report.h"
+#include "result.h"
 
 #ifndef MSH_VERSION
 #error "MSH_VERSION is the project's version, set by the build"
@@ -137,15 +138,15 @@ std::string Lower(std::string text) {
 const std::map<std::string, std::vector<std::string>> kOutExtensions{
     {"cylinder", {".msh"}}, {"ramp", {".dib", ".bmp"}}, {"convert", {".msh"}}, {"render", {".png"}}};
 
-std::string WhyNotAnOut(const std::string& command, const std::string& out) {
+Status CheckOut(const std::string& command, const std::string& out) {
     const std::vector<std::string>& allowed = kOutExtensions.at(command);
     const std::size_t dot = out.rfind('.'), separator = out.find_last_of("/\\");
     const bool hasExtension = dot != std::string::npos && (separator == std::string::npos || dot > separator + 1);
     const std::string extension = hasExtension ? Lower(out.substr(dot)) : "";
-    if (std::find(allowed.begin(), allowed.end(), extension) != allowed.end()) return "";
+    if (std::find(allowed.begin(), allowed.end(), extension) != allowed.end()) return {};
     std::string expected;
     for (const std::string& e : allowed) expected += (expected.empty() ? "" : " or ") + e;
-    return "OUT '" + out + "' must end in " + expected;
+    return Failure{"OUT '" + out + "' must end in " + expected};
 }
 
 // The same file under two names, links and all.
@@ -154,44 +155,46 @@ bool SameFile(const std::string& a, const std::string& b) {
     return std::filesystem::equivalent(a, b, error) && !error;
 }
 
-std::string WhyNotAnAngle(const std::string& option, const std::string& text) {
+Status CheckAngle(const std::string& option, const std::string& text) {
     char* end = nullptr;
     const double degrees = std::strtod(text.c_str(), &end);
     if (text.empty() || *end != '\0' || !std::isfinite(degrees) || !std::isfinite(float(degrees)))
-        return option + " takes a finite angle in degrees, not '" + text + "'";
-    return "";
+        return Failure{option + " takes a finite angle in degrees, not '" + text + "'"};
+    return {};
 }
 
-std::string WhyNotASize(const std::string& text) {
+Status CheckSize(const std::string& text) {
     int width = 0, height = 0;
     const char* last = text.data() + text.size();
     const auto w = std::from_chars(text.data(), last, width);
     const bool separated = w.ec == std::errc() && w.ptr != last && *w.ptr == 'x';
     const auto h = separated ? std::from_chars(w.ptr + 1, last, height) : w;
     if (!separated || h.ec != std::errc() || h.ptr != last || width < 1 || height < 1)
-        return "--size takes WIDTHxHEIGHT in pixels, each at least 1, not '" + text + "'";
-    return "";
+        return Failure{"--size takes WIDTHxHEIGHT in pixels, each at least 1, not '" + text + "'"};
+    return {};
 }
 
-std::string WhyNotALimit(const std::string& option, const std::string& text, ImportLimits& limits) {
+// The limit that option sets, read into limits.
+Status ReadLimit(const std::string& option, const std::string& text, ImportLimits& limits) {
     char* end = nullptr;
     if (option == "--time-limit") {
         const double seconds = std::strtod(text.c_str(), &end);
         if (text.empty() || *end || !(seconds > 0 && seconds <= kMaxImportSeconds))
-            return "--time-limit takes seconds from above 0 to " + Number(kMaxImportSeconds) + ", not '" + text + "'";
+            return Failure{"--time-limit takes seconds from above 0 to " + Number(kMaxImportSeconds) + ", not '" +
+                           text + "'"};
         limits.seconds = seconds;
-        return "";
+        return {};
     }
     const long long mib = std::strtoll(text.c_str(), &end, 10);
     if (text.empty() || *end || mib < (long long)kMinImportMemoryMiB || mib > (long long)kMaxImportMemoryMiB)
-        return "--memory-limit takes MiB from " + Number(double(kMinImportMemoryMiB)) + " to " +
-               Number(double(kMaxImportMemoryMiB)) + ", not '" + text + "'";
+        return Failure{"--memory-limit takes MiB from " + Number(double(kMinImportMemoryMiB)) + " to " +
+                       Number(double(kMaxImportMemoryMiB)) + ", not '" + text + "'"};
     limits.memoryMiB = std::size_t(mib);
-    return "";
+    return {};
 }
 
 // The options of each command that take a value, with how to check it.
-using ValueCheck = std::function<std::string(const std::string& value)>;
+using ValueCheck = std::function<Status(const std::string& value)>;
 
 struct Parser {
     std::map<std::string, std::string> values;  // option -> its text
@@ -225,10 +228,9 @@ std::optional<int> ParseCommandLine(int argc, char** argv, MshCommand& command) 
 #if !MSH_MODEL_COMMANDS
     if (command.name == "convert" || command.name == "view" || command.name == "render") {
 #ifdef _WIN32
-        std::fprintf(stderr, "msh: '%s' runs on Linux only for now\n", command.name.c_str());
+        Report("'" + command.name + "' runs on Linux only for now");
 #else
-        std::fprintf(stderr, "msh: '%s' needs the model importer, which this msh was built without\n",
-                     command.name.c_str());
+        Report("'" + command.name + "' needs the model importer, which this msh was built without");
 #endif
         return 2;
     }
@@ -252,25 +254,25 @@ std::optional<int> ParseCommandLine(int argc, char** argv, MshCommand& command) 
     if (takesModel || (MSH_MODEL_COMMANDS && name == "info")) {
         for (const char* option : {"--time-limit", "--memory-limit"})
             parser.Value(app, option, [&, option](const std::string& v) {
-                return WhyNotALimit(option, v, command.limits);
+                return ReadLimit(option, v, command.limits);
             });
     }
     if (name == "view" || name == "render")
         parser.Value(app, "--ramp", [&](const std::string& v) {
             command.ramp = v;
-            return v.empty() ? std::string("--ramp names no file") : std::string();
+            return v.empty() ? Status(Failure{"--ramp names no file"}) : Status();
         });
     if (name == "render") {
         parser.Value(app, "--size", [&](const std::string& v) {
-            const std::string why = WhyNotASize(v);
-            if (why.empty()) command.renderArguments.insert(command.renderArguments.end(), {"--size", v});
-            return why;
+            const Status size = CheckSize(v);
+            if (size) command.renderArguments.insert(command.renderArguments.end(), {"--size", v});
+            return size;
         });
         for (const char* option : {"--yaw", "--pitch"})
             parser.Value(app, option, [&, option](const std::string& v) {
-                const std::string why = WhyNotAnAngle(option, v);
-                if (why.empty()) command.renderArguments.insert(command.renderArguments.end(), {option, v});
-                return why;
+                const Status angle = CheckAngle(option, v);
+                if (angle) command.renderArguments.insert(command.renderArguments.end(), {option, v});
+                return angle;
             });
     }
 
@@ -307,15 +309,15 @@ std::optional<int> ParseCommandLine(int argc, char** argv, MshCommand& command) 
     if (writesOut && outText.empty()) return Mistake(name, "OUT is missing");
     for (const auto& [option, text] : parser.values) {
         if (app.count(option) == 0) continue;
-        const std::string why = parser.checks[option](text);
-        if (!why.empty()) return Mistake(name, why);
+        const Status checked = parser.checks[option](text);
+        if (!checked) return Mistake(name, checked.reason());
     }
     command.in = inText;
     command.out = outText;
     command.fit = !noFit;
     if (writesOut) {
-        const std::string why = WhyNotAnOut(name, command.out);
-        if (!why.empty()) return Mistake(name, why);
+        const Status out = CheckOut(name, command.out);
+        if (!out) return Mistake(name, out.reason());
     }
     if (takesIn && writesOut && SameFile(command.in, command.out))
         return Mistake(name, "OUT '" + command.out + "' is IN itself: it would replace the model");

@@ -7,14 +7,15 @@
 #include <string>
 
 #include "import_limits.h"
+#include "result.h"
 #include "mesh_info.h"
 
 struct MeshFileDescription {
     std::int32_t count = 0;  // the header's; 0 when there was none
     bool complete = false;   // the header and all its records were read
     MeshInfo info;           // of the whole records read
-    std::string error;       // why the reading itself failed (a limit, a crash); empty otherwise
 };
 
-// path must name a regular file.
-MeshFileDescription DescribeMeshFile(const std::string& path, const ImportLimits& limits);
+// path must name a regular file. Fails when the reading itself failed (a
+// limit, a crash); a file that is no complete mesh file is described.
+Result<MeshFileDescription> DescribeMeshFile(const std::string& path, const ImportLimits& limits);

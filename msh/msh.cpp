@@ -23,27 +23,28 @@
 
 namespace {
 
-int CannotWrite(const std::string& fileName) {
-    Report(fileName, WithReason("cannot write it"));
+// The exit status of a command that wrote fileName, or failed to.
+int ExitStatusOf(const Status& written, const std::string& fileName) {
+    if (written) return 0;
+    Report(fileName, written.reason());
     return 1;
 }
 
 int WriteCylinder(const std::string& fileName) {
     std::int32_t count = 0;
-    errno = 0;
-    return WriteMeshFile(fileName.c_str(), BuildCylinder(), count) ? 0 : CannotWrite(fileName);
+    return ExitStatusOf(WriteMeshFile(fileName.c_str(), BuildCylinder(), count), fileName);
 }
 
 int WriteRamp(const std::string& fileName) {
-    errno = 0;
-    return WriteBitmap24(fileName.c_str(), kShippedRampWidth, 1, ShippedRampRow()) ? 0 : CannotWrite(fileName);
+    return ExitStatusOf(WriteBitmap24(fileName.c_str(), kShippedRampWidth, 1, ShippedRampRow()), fileName);
 }
 
 int Describe(const std::string& fileName, const ImportLimits& limits) {
-    const std::string notRegular = WhyNotARegularFile(fileName);
-    if (!notRegular.empty()) return Report(fileName, notRegular), 1;
-    const MeshFileDescription mesh = DescribeMeshFile(fileName, limits);
-    if (!mesh.error.empty()) return Report(fileName, mesh.error), 1;
+    const Status regular = CheckRegularFile(fileName);
+    if (!regular) return Report(fileName, regular.reason()), 1;
+    const Result<MeshFileDescription> described = DescribeMeshFile(fileName, limits);
+    if (!described) return Report(fileName, described.reason()), 1;
+    const MeshFileDescription& mesh = *described;
     // A load can only fail past the header when the header counted records.
     if (!mesh.complete && mesh.count <= 0) return Report(fileName, "is not a mesh file (no magic or no count)"), 1;
     const MeshInfo& info = mesh.info;

@@ -4,5 +4,7 @@
 
 #include <string>
 
-// Empty when path names a regular file (after links); otherwise the cause.
-std::string WhyNotARegularFile(const std::string& path);
+#include "result.h"
+
+// Fails unless path names a regular file (after links).
+Status CheckRegularFile(const std::string& path);

@@ -7,10 +7,11 @@
 #include "regular_file.h"
 #include "wide_name.h"
 
-std::string WhyNotARegularFile(const std::string& path) {
+Status CheckRegularFile(const std::string& path) {
     const std::wstring name = WideName(path);
     struct _stat64 info;
-    if (name.empty()) return "cannot open it: the name is not valid UTF-8";
-    if (_wstat64(name.c_str(), &info) != 0) return std::string("cannot open it: ") + std::strerror(errno);
-    return (info.st_mode & _S_IFMT) == _S_IFREG ? "" : "is not a regular file";
+    if (name.empty()) return Failure{"cannot open it: the name is not valid UTF-8"};
+    if (_wstat64(name.c_str(), &info) != 0) return Failure{std::string("cannot open it: ") + std::strerror(errno)};
+    if ((info.st_mode & _S_IFMT) != _S_IFREG) return Failure{"is not a regular file"};
+    return {};
 }

@@ -6,12 +6,11 @@
 
 #include "progress_bar.h"
 
-bool Report(const std::string& file, const std::string& what) { return Report(file + ": " + what); }
+void Report(const std::string& file, const std::string& what) { Report(file + ": " + what); }
 
-bool Report(const std::string& what) {
+void Report(const std::string& what) {
     ClearProgressBar();
     std::fprintf(stderr, "msh: %s\n", Printable(what).c_str());
-    return false;
 }
 
 std::string Printable(const std::string& text) {
@@ -28,5 +27,3 @@ std::string Printable(const std::string& text) {
     }
     return text.size() > kMaxLength ? printable + "..." : printable;
 }
-
-std::string WithReason(const std::string& what) { return errno ? what + ": " + std::strerror(errno) : what; }

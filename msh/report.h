@@ -4,13 +4,10 @@
 
 #include <string>
 
-// Prints the line; returns false, for the callers that fail with it.
-bool Report(const std::string& file, const std::string& what);
+void Report(const std::string& file, const std::string& what);
 // The same with no file, where none is concerned.
-bool Report(const std::string& what);
+void Report(const std::string& what);
 // text with its control characters escaped (\xNN) and cut to a length a
 // line can hold: a file name or a model's own words can't forge a line or
 // drive the terminal.
 std::string Printable(const std::string& text);
-// what, with the system's reason for errno's error when errno holds one.
-std::string WithReason(const std::string& what);

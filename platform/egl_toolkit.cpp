@@ -30,7 +30,7 @@ std::vector<std::uint8_t> g_frame;  // the last frame presented, RGB, bottom row
 
 // In the shape of the program's own lines, which a program running it may
 // rewrite as its own.
-[[noreturn]] void Fail(const std::string& message) {
+[[noreturn]] void ExitWithError(const std::string& message) {
     std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, message.c_str());
     std::exit(1);
 }
@@ -40,33 +40,33 @@ std::string SizeText(int width, int height) { return std::to_string(width) + "x"
 template <typename Call>
 Call LookUp(const char* name) {
     const auto call = reinterpret_cast<Call>(eglGetProcAddress(name));
-    if (!call) Fail(std::string("OpenGL has no ") + name);
+    if (!call) ExitWithError(std::string("OpenGL has no ") + name);
     return call;
 }
 
 void StartContext() {
     const char* clientExtensions = eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS);
     if (!clientExtensions || !std::strstr(clientExtensions, "EGL_MESA_platform_surfaceless"))
-        Fail("EGL has no surfaceless platform (EGL_MESA_platform_surfaceless)");
+        ExitWithError("EGL has no surfaceless platform (EGL_MESA_platform_surfaceless)");
     const auto getPlatformDisplay = LookUp<PFNEGLGETPLATFORMDISPLAYEXTPROC>("eglGetPlatformDisplayEXT");
     g_display = getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
     if (g_display == EGL_NO_DISPLAY || !eglInitialize(g_display, nullptr, nullptr))
-        Fail("EGL's surfaceless platform does not start");
-    if (!eglBindAPI(EGL_OPENGL_API)) Fail("EGL offers no desktop OpenGL");
+        ExitWithError("EGL's surfaceless platform does not start");
+    if (!eglBindAPI(EGL_OPENGL_API)) ExitWithError("EGL offers no desktop OpenGL");
     // Any kind of surface (0, not the default of windows): none is made.
     const EGLint configWanted[] = {EGL_RENDERABLE_TYPE, EGL_OPENGL_BIT, EGL_SURFACE_TYPE, 0, EGL_NONE};
     EGLConfig config = nullptr;
     EGLint configs = 0;
     if (!eglChooseConfig(g_display, configWanted, &config, 1, &configs) || configs < 1)
-        Fail("EGL has no configuration for desktop OpenGL");
+        ExitWithError("EGL has no configuration for desktop OpenGL");
     // The compatibility profile keeps immediate mode, which the drawing uses.
     const EGLint contextWanted[] = {EGL_CONTEXT_OPENGL_PROFILE_MASK, EGL_CONTEXT_OPENGL_COMPATIBILITY_PROFILE_BIT,
                                     EGL_NONE};
     const EGLContext context = eglCreateContext(g_display, config, EGL_NO_CONTEXT, contextWanted);
-    if (context == EGL_NO_CONTEXT) Fail("EGL makes no OpenGL compatibility profile context");
+    if (context == EGL_NO_CONTEXT) ExitWithError("EGL makes no OpenGL compatibility profile context");
     // No surface: the context draws into the framebuffer object made next.
     if (!eglMakeCurrent(g_display, EGL_NO_SURFACE, EGL_NO_SURFACE, context))
-        Fail("the OpenGL context cannot be made current without a surface");
+        ExitWithError("the OpenGL context cannot be made current without a surface");
 }
 
 void CheckSizeFits() {
@@ -75,7 +75,7 @@ void CheckSizeFits() {
     glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &renderbuffer);
     const int widest = std::min(viewport[0], renderbuffer), tallest = std::min(viewport[1], renderbuffer);
     if (g_width < 1 || g_height < 1 || g_width > widest || g_height > tallest)
-        Fail("a " + SizeText(g_width, g_height) + " drawing area is beyond this context, which takes 1x1 to " +
+        ExitWithError("a " + SizeText(g_width, g_height) + " drawing area is beyond this context, which takes 1x1 to " +
              SizeText(widest, tallest));
 }
 
@@ -83,7 +83,7 @@ void CheckSizeFits() {
 // depth buffer, as a window of that display mode would have.
 void MakeFramebuffer() {
     if (std::atoi(reinterpret_cast<const char*>(glGetString(GL_VERSION))) < 3)
-        Fail("OpenGL 3.0 or later is needed for an offscreen framebuffer");
+        ExitWithError("OpenGL 3.0 or later is needed for an offscreen framebuffer");
     CheckSizeFits();
     const auto genFramebuffers = LookUp<PFNGLGENFRAMEBUFFERSPROC>("glGenFramebuffers");
     const auto bindFramebuffer = LookUp<PFNGLBINDFRAMEBUFFERPROC>("glBindFramebuffer");
@@ -106,13 +106,13 @@ void MakeFramebuffer() {
     attach(GL_RGBA8, GL_COLOR_ATTACHMENT0);
     if (g_mode & kDisplayDepth16) attach(GL_DEPTH_COMPONENT16, GL_DEPTH_ATTACHMENT);
     if (glGetError() != GL_NO_ERROR || checkStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
-        Fail("OpenGL makes no " + SizeText(g_width, g_height) + " offscreen framebuffer");
+        ExitWithError("OpenGL makes no " + SizeText(g_width, g_height) + " offscreen framebuffer");
 }
 
 void WriteLastFrame() {
-    if (g_frame.empty()) Fail(g_pngPath + ": no frame was presented to write to it");
-    std::string error;
-    if (!WritePngFile(g_pngPath, g_width, g_height, g_frame, &error)) Fail(g_pngPath + ": cannot write it: " + error);
+    if (g_frame.empty()) ExitWithError(g_pngPath + ": no frame was presented to write to it");
+    const Status written = WritePngFile(g_pngPath, g_width, g_height, g_frame);
+    if (!written) ExitWithError(g_pngPath + ": " + written.reason());
 }
 
 }  // namespace
@@ -127,7 +127,7 @@ void SetWindowRect(int, int, int width, int height) {
 }
 
 void OpenBackendWindow(const char*) {
-    if (g_mode & kDisplayIndexColour) Fail("colour-index display mode: only RGBA is offered");
+    if (g_mode & kDisplayIndexColour) ExitWithError("colour-index display mode: only RGBA is offered");
     StartContext();
     MakeFramebuffer();
 }

@@ -24,7 +24,7 @@ DisplayHandler g_display = nullptr;
 // a restore) is no resize.
 int g_shownWidth = -1, g_shownHeight = -1;
 
-[[noreturn]] void Fail(const char* what) {
+[[noreturn]] void ExitWithError(const char* what) {
     std::fprintf(stderr, "Error: window toolkit: %s (Windows error %lu)\n", what, GetLastError());
     std::exit(1);
 }
@@ -87,7 +87,7 @@ void RegisterWindowClass() {
     windowClass.hInstance = GetModuleHandleW(nullptr);
     windowClass.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
     windowClass.lpszClassName = kWindowClass;
-    if (!RegisterClassW(&windowClass)) Fail("cannot register the window class");
+    if (!RegisterClassW(&windowClass)) ExitWithError("cannot register the window class");
 }
 
 void ChooseAndSetPixelFormat() {
@@ -101,8 +101,8 @@ void ChooseAndSetPixelFormat() {
     format.cDepthBits = (g_mode & kDisplayDepth16) ? 16 : 0;
     format.iLayerType = PFD_MAIN_PLANE;
     const int chosen = ChoosePixelFormat(g_deviceContext, &format);
-    if (chosen == 0) Fail("no pixel format for OpenGL");
-    if (!SetPixelFormat(g_deviceContext, chosen, &format)) Fail("cannot set the pixel format");
+    if (chosen == 0) ExitWithError("no pixel format for OpenGL");
+    if (!SetPixelFormat(g_deviceContext, chosen, &format)) ExitWithError("cannot set the pixel format");
 }
 
 }  // namespace
@@ -117,17 +117,17 @@ void OpenBackendWindow(const char* title) {
     // The frame goes round the drawing area; its outer corner is then moved
     // back to the asked-for place.
     RECT outer = g_rect;
-    if (!AdjustWindowRect(&outer, style, FALSE)) Fail("cannot size the window");
+    if (!AdjustWindowRect(&outer, style, FALSE)) ExitWithError("cannot size the window");
     g_window = CreateWindowExW(0, kWindowClass, Widen(title).c_str(), style, g_rect.left, g_rect.top,
                                outer.right - outer.left, outer.bottom - outer.top, nullptr, nullptr,
                                GetModuleHandleW(nullptr), nullptr);
-    if (!g_window) Fail("cannot create the window");
+    if (!g_window) ExitWithError("cannot create the window");
     g_deviceContext = GetDC(g_window);
-    if (!g_deviceContext) Fail("no device context for the window");
+    if (!g_deviceContext) ExitWithError("no device context for the window");
     ChooseAndSetPixelFormat();
     g_glContext = wglCreateContext(g_deviceContext);
-    if (!g_glContext) Fail("cannot create an OpenGL context");
-    if (!wglMakeCurrent(g_deviceContext, g_glContext)) Fail("cannot make the OpenGL context current");
+    if (!g_glContext) ExitWithError("cannot create an OpenGL context");
+    if (!wglMakeCurrent(g_deviceContext, g_glContext)) ExitWithError("cannot make the OpenGL context current");
     ShowWindow(g_window, SW_SHOW);
 }
 

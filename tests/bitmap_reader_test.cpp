@@ -15,13 +15,13 @@ TEST(BitmapReader, DecodesEveryHeaderDepthAndCompressionToTheStoredRowOrder) {
     for (const auto& [name, recipe] : SampleBitmaps()) {
         SCOPED_TRACE(name);
         const Bytes file = Build(recipe);
-        const BitmapDecodeResult result = DecodeBitmap(file.data(), file.size());
-        ASSERT_TRUE(result.image) << result.error;
-        EXPECT_EQ(result.image->width, 3);
-        EXPECT_EQ(result.image->height, recipe.height);
+        const Result<ImageRecord> result = DecodeBitmap(file.data(), file.size());
+        ASSERT_TRUE(result) << result.reason();
+        EXPECT_EQ(result->width, 3);
+        EXPECT_EQ(result->height, recipe.height);
         std::vector<Colour> expected = kPicture;
         if (recipe.bits == 16) expected[5] = Colour{132, static_cast<unsigned char>(recipe.compression == 3 ? 130 : 132), 132};
-        EXPECT_EQ(result.image->pixels, PixelsOf(expected));
+        EXPECT_EQ(result->pixels, PixelsOf(expected));
     }
 }
 
@@ -33,9 +33,9 @@ TEST(BitmapReader, OneBitPaletteAndRunLengthDeltas) {
     oneBit.palette = {kBlue, kWhite};
     oneBit.data = Rows({{0b10110000, 0b01000000}});
     Bytes file = Build(oneBit);
-    BitmapDecodeResult result = DecodeBitmap(file.data(), file.size());
-    ASSERT_TRUE(result.image) << result.error;
-    EXPECT_EQ(result.image->pixels,
+    Result<ImageRecord> result = DecodeBitmap(file.data(), file.size());
+    ASSERT_TRUE(result) << result.reason();
+    EXPECT_EQ(result->pixels,
               PixelsOf({kWhite, kBlue, kWhite, kWhite, kBlue, kBlue, kBlue, kBlue, kBlue, kWhite}));
 
     // A delta skips pixels, which stay black.
@@ -43,8 +43,8 @@ TEST(BitmapReader, OneBitPaletteAndRunLengthDeltas) {
     delta.compression = 1;
     file = Build(delta);
     result = DecodeBitmap(file.data(), file.size());
-    ASSERT_TRUE(result.image) << result.error;
-    EXPECT_EQ(result.image->pixels, PixelsOf({kRed, kBlack, kBlack, kBlack, kBlack, kGrey}));
+    ASSERT_TRUE(result) << result.reason();
+    EXPECT_EQ(result->pixels, PixelsOf({kRed, kBlack, kBlack, kBlack, kBlack, kGrey}));
 }
 
 // End-of-line codes skip whole rows in two bytes, so the size of the data
@@ -71,14 +71,14 @@ TEST(BitmapReader, RunLengthImagesAreBoundedByTheirPixelsNotByTheirData) {
         recipe.width = c.width;
         recipe.height = c.height;
         const Bytes file = Build(recipe);
-        const BitmapDecodeResult result = DecodeBitmap(file.data(), file.size());
-        ASSERT_EQ(bool(result.image), c.decoded) << (result.error ? result.error : "");
+        const Result<ImageRecord> result = DecodeBitmap(file.data(), file.size());
+        ASSERT_EQ(bool(result), c.decoded) << result.reason();
         if (!c.decoded) {
-            EXPECT_STREQ(result.error, kBitmapConversionError);
+            EXPECT_EQ(result.reason(), kBitmapConversionError);
             continue;
         }
         // Skipped pixels are black.
-        EXPECT_EQ(result.image->pixels, Bytes(std::size_t(c.width) * c.height * 3, 0));
+        EXPECT_EQ(result->pixels, Bytes(std::size_t(c.width) * c.height * 3, 0));
     }
 }
 
@@ -163,10 +163,9 @@ TEST(BitmapReader, BadBitmapsGiveTheirMessage) {
 
     for (const auto& [name, bytes, message] : cases) {
         SCOPED_TRACE(name);
-        const BitmapDecodeResult result = DecodeBitmap(bytes.data(), bytes.size());
-        EXPECT_FALSE(result.image);
-        ASSERT_NE(result.error, nullptr);
-        EXPECT_STREQ(result.error, message);
+        const Result<ImageRecord> result = DecodeBitmap(bytes.data(), bytes.size());
+        EXPECT_FALSE(result);
+        EXPECT_EQ(result.reason(), message);
     }
 }
 

@@ -17,8 +17,8 @@
 struct FileMesh {
     std::list<Triangle> triangles;
     std::int32_t triangleCount = 0;
-    bool Load(const char* fileName) { return ReadMeshFile(fileName, triangles, triangleCount); }
-    bool Save(const char* fileName) { return WriteMeshFile(fileName, triangles, triangleCount); }
+    Status Load(const char* fileName) { return ReadMeshFile(fileName, triangles, triangleCount); }
+    Status Save(const char* fileName) { return WriteMeshFile(fileName, triangles, triangleCount); }
 };
 
 inline Bytes Header(std::uint32_t count, std::uint32_t magic = kMeshFileMagic) {

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <iterator>
 #include <optional>
@@ -61,7 +62,9 @@ namespace {
 // Data that never reaches the device is a failure, not a success.
 TEST_F(MeshFileTest, SaveToFullDeviceFails) {
     FileMesh mesh;
-    EXPECT_FALSE(mesh.Save("/dev/full"));
+    const Status saved = mesh.Save("/dev/full");
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(saved.reason(), "cannot write it: " + std::string(std::strerror(ENOSPC)));
 }
 
 // A write that fails part-way must not destroy the file that was there.
@@ -78,7 +81,7 @@ TEST_F(MeshFileTest, FailedSaveKeepsExistingFile) {
     rlimit small = previous;
     small.rlim_cur = 1024;
     setrlimit(RLIMIT_FSIZE, &small);
-    const bool saved = mesh.Save(out.c_str());
+    const Status saved = mesh.Save(out.c_str());
     setrlimit(RLIMIT_FSIZE, &previous);
     std::signal(SIGXFSZ, previousHandler);
 
@@ -179,11 +182,12 @@ TEST_F(MeshFileTest, SaveWhoseLastStepsFailReportsIt) {
         failingStep = c.step;
         failingError = c.error;
         faultMet = false;
-        const bool result = mesh.Save((root / (c.throughLink ? "link.msh" : "models/real.msh")).c_str());
+        const Status result = mesh.Save((root / (c.throughLink ? "link.msh" : "models/real.msh")).c_str());
         failingStep.reset();
 
         EXPECT_TRUE(faultMet) << "the save must go through this program's fsync and rename";
         EXPECT_FALSE(result);
+        EXPECT_EQ(result.reason(), "cannot write it: " + std::string(std::strerror(c.error)));
         EXPECT_EQ(ReadBytes(file.string()), c.newDataInPlace ? saved : earlier);
         EXPECT_EQ(NamesUnder(root), before) << "no temporary file is left and nothing else changed";
         EXPECT_EQ(fs::is_symlink(root / "link.msh"), c.throughLink);

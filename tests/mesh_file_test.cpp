@@ -2,7 +2,9 @@
 // leaves behind, on every system. No GL.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <iterator>
 #include <optional>
@@ -11,7 +13,8 @@
 
 namespace {
 
-// Failures before the records: the earlier mesh keeps its triangles.
+// Failures before the records: the earlier mesh keeps its triangles, and
+// the reason tells a missing file from one that is no mesh file.
 TEST_F(MeshFileTest, FileWithoutValidHeaderLeavesMeshUnchanged) {
     const Bytes earlier = Records(2, 1);
     const struct {
@@ -33,7 +36,10 @@ TEST_F(MeshFileTest, FileWithoutValidHeaderLeavesMeshUnchanged) {
         const std::string path = directory.File("bad.msh");
         std::filesystem::remove(path);
         if (c.bytes) WriteBytes(path, *c.bytes);
-        EXPECT_FALSE(mesh.Load(path.c_str()));
+        const Status loaded = mesh.Load(path.c_str());
+        EXPECT_FALSE(loaded);
+        EXPECT_EQ(loaded.reason(), c.bytes ? "is not a mesh file (no magic or no count)"
+                                           : "cannot open it: " + std::string(std::strerror(ENOENT)));
         EXPECT_EQ(TrianglesAsBytes(mesh), earlier);
     }
 }
@@ -63,7 +69,9 @@ TEST_F(MeshFileTest, LoadOutcomesByCountAndRecords) {
         SCOPED_TRACE(c.name);
         FileMesh mesh;
         ASSERT_TRUE(mesh.Load(Write("earlier.msh", Concat(Header(4), Records(4, 99))).c_str()));
-        EXPECT_EQ(mesh.Load(Write("case.msh", c.bytes).c_str()), c.loaded);
+        const Status loaded = mesh.Load(Write("case.msh", c.bytes).c_str());
+        EXPECT_EQ(bool(loaded), c.loaded);
+        EXPECT_EQ(loaded.reason(), c.loaded ? "" : "is not a complete mesh file");
         EXPECT_EQ(mesh.triangleCount, c.triangleCount);
         EXPECT_EQ(TrianglesAsBytes(mesh), Bytes(all.begin(), all.begin() + 120 * c.triangles))
             << "the earlier triangles are replaced by the whole records read";

@@ -19,7 +19,7 @@ TEST_F(MeshFileTest, SaveOverAFileHeldOpenKeepsItAndLeavesNothingBehind) {
 
     std::FILE* held = std::fopen(out.c_str(), "rb");  // shares reading and writing, not deleting
     ASSERT_NE(held, nullptr);
-    const bool saved = mesh.Save(out.c_str());
+    const Status saved = mesh.Save(out.c_str());
     std::fclose(held);
 
     EXPECT_FALSE(saved);

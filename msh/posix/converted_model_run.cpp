@@ -24,25 +24,27 @@ namespace {
 constexpr const char* kProgramPrefix = "quillmere_render: ";
 
 // The private folder: mkdtemp makes it readable by its owner only.
-std::string MakePrivateFolder() {
+Result<std::string> MakePrivateFolder() {
     const char* base = std::getenv("TMPDIR");
     std::string pattern = std::string(base && *base ? base : "/tmp") + "/quillmere-model-XXXXXX";
-    return mkdtemp(pattern.data()) ? pattern : "";
-}
-
-int Fail(const std::string& what) {
-    Report(what);
-    return 1;
+    errno = 0;
+    if (!mkdtemp(pattern.data())) return Failure{WithSystemReason("cannot make a temporary folder")};
+    return pattern;
 }
 
 // A ramp the viewer could not read would only turn the model white: msh
-// says so and stops instead. Empty when it reads.
-std::string WhyTheRampIsUnusable(const std::string& ramp) {
-    const std::string notRegular = WhyNotARegularFile(ramp);
-    if (!notRegular.empty()) return notRegular;
-    const BitmapDecodeResult read = ReadBitmapFile(ramp.c_str());
-    if (read.image) return "";
-    return read.error == kBitmapNotOpened ? "cannot open it" : read.error;
+// says so and stops instead.
+Status CheckRamp(const std::string& ramp) {
+    const Status regular = CheckRegularFile(ramp);
+    if (!regular) return regular;
+    const Result<ImageRecord> read = ReadBitmapFile(ramp.c_str());
+    if (read) return {};
+    return Failure{read.reason() == kBitmapNotOpened ? "cannot open it" : read.reason()};
+}
+
+int CannotStart(const ProgramRun& run) {
+    Report(WithSystemReason("cannot start " + run.program));
+    return 1;
 }
 
 // One line of the program's, said as msh's own when it is in its shape.
@@ -92,7 +94,7 @@ int RunIn(const ProgramRun& run, const std::string& folder) {
     for (const std::string& arg : run.args) argv.push_back(const_cast<char*>(arg.c_str()));
     argv.push_back(nullptr);
     int errors[2] = {-1, -1};
-    if (run.speaksThroughMsh && pipe2(errors, O_CLOEXEC) != 0) return Fail(WithReason("cannot start " + run.program));
+    if (run.speaksThroughMsh && pipe2(errors, O_CLOEXEC) != 0) return CannotStart(run);
     std::fflush(nullptr);
     const pid_t child = ForkTiedChild(SIGTERM);  // msh killed outright takes the program along
     if (child == 0) {
@@ -105,7 +107,7 @@ int RunIn(const ProgramRun& run, const std::string& folder) {
     if (child > 0 && errors[0] >= 0) RelayErrors(errors[0], run);
     if (errors[0] >= 0) close(errors[0]);
     if (child < 0 && Interruption()) return 1;
-    if (child < 0) return Fail(WithReason("cannot start " + run.program));
+    if (child < 0) return CannotStart(run);
     const int status = WaitForChild(child);
     if (WIFEXITED(status)) return WEXITSTATUS(status);
     // Ended by a signal that msh did not pass on: a crash, or a kill of its own.
@@ -121,22 +123,23 @@ int RunIn(const ProgramRun& run, const std::string& folder) {
 
 int RunOnConvertedModel(ProgramRun run, const std::string& in, const std::string& rampPath,
                         const ConvertOptions& options) {
-    if (run.program.empty()) return Fail(std::string("cannot find ") + run.name + " beside msh");
+    if (run.program.empty()) return Report(std::string("cannot find ") + run.name + " beside msh"), 1;
     const std::string ramp = rampPath.empty() ? FindShippedRamp() : rampPath;
-    if (ramp.empty()) return Fail("cannot find the shipped ramp (tex4.dib) beside msh");
+    if (ramp.empty()) return Report("cannot find the shipped ramp (tex4.dib) beside msh"), 1;
     run.renamed.insert(run.renamed.end(), {{"cylinder.msh", in}, {"tex4.dib", ramp}});
 
     PassSignalsToChildren();
-    const std::string folder = MakePrivateFolder();
-    if (folder.empty()) return Fail(WithReason("cannot make a temporary folder"));
+    const Result<std::string> made = MakePrivateFolder();
+    if (!made) return Report(made.reason()), 1;
+    const std::string& folder = *made;
     int status = 1;
     std::error_code error;
-    const std::string unusable = WhyTheRampIsUnusable(ramp);
-    if (!unusable.empty()) {
-        Report(ramp, unusable);
+    const Status usable = CheckRamp(ramp);
+    if (!usable) {
+        Report(ramp, usable.reason());
     } else if (!std::filesystem::copy_file(ramp, folder + "/tex4.dib", error)) {
         Report(ramp, "cannot copy it: " + error.message());
-    } else if (ConvertModel(in, folder + "/cylinder.msh", true, options) && !Interruption()) {
+    } else if (ConvertModel(in, folder + "/cylinder.msh", true, options) == 0 && !Interruption()) {
         status = RunIn(run, folder);
     }
     std::filesystem::remove_all(folder, error);

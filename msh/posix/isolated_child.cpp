@@ -116,7 +116,7 @@ IsolatedChild::IsolatedChild(const ImportLimits& limits, const std::function<boo
 }
 
 IsolatedChild::~IsolatedChild() {
-    if (child_ > 0) Finish(false);
+    if (child_ > 0) static_cast<void>(Finish(false));  // abandoned: no one asks how it ended
 }
 
 bool IsolatedChild::Next(Frame& frame, ProgressBar& bar) {
@@ -187,21 +187,21 @@ bool IsolatedChild::EndsInTime() {
     return false;
 }
 
-std::string IsolatedChild::Finish(bool answered) {
-    if (child_ <= 0) return startError_;
+Status IsolatedChild::Finish(bool answered) {
+    if (child_ <= 0) return Failure{startError_};
     // Unanswered, it may be stuck, or still writing to no one.
     if (!answered || !EndsInTime()) kill(child_, SIGKILL);
     close(channel_);
     channel_ = -1;
     const int status = WaitForChild(child_);
     child_ = -1;
-    if (answered && !timedOut_ && WIFEXITED(status) && WEXITSTATUS(status) == 0) return "";
-    if (timedOut_) return "the importer took longer than its limit of " + Seconds(limits_.seconds) + " s";
-    if (Interruption()) return kInterrupted;
+    if (answered && !timedOut_ && WIFEXITED(status) && WEXITSTATUS(status) == 0) return {};
+    if (timedOut_) return Failure{"the importer took longer than its limit of " + Seconds(limits_.seconds) + " s"};
+    if (Interruption()) return Failure{kInterrupted};
     if (WIFSIGNALED(status) && WTERMSIG(status) != SIGKILL) {
-        return "the importer crashed (signal " + std::to_string(WTERMSIG(status)) + ", with a memory limit of " +
-               std::to_string(limits_.memoryMiB) + " MiB)";
+        return Failure{"the importer crashed (signal " + std::to_string(WTERMSIG(status)) + ", with a memory limit of " +
+                       std::to_string(limits_.memoryMiB) + " MiB)"};
     }
-    if (WIFEXITED(status) && WEXITSTATUS(status) != 0) return OutOfMemory(limits_);
-    return "the importer stopped without an answer";
+    if (WIFEXITED(status) && WEXITSTATUS(status) != 0) return Failure{OutOfMemory(limits_)};
+    return Failure{"the importer stopped without an answer"};
 }

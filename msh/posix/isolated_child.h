@@ -14,6 +14,7 @@
 
 #include "import_limits.h"
 #include "progress_bar.h"
+#include "result.h"
 
 // What the parent says when a signal ended the child.
 constexpr const char* kInterrupted = "the import was interrupted";
@@ -57,9 +58,9 @@ public:
     // protocol.
     bool Next(Frame& frame, ProgressBar& bar);
     // Waits for the child, within the time limit, killing it unless answered
-    // says its whole answer came and it ends in time. Empty when it ended
-    // well; otherwise why it failed.
-    std::string Finish(bool answered);
+    // says its whole answer came and it ends in time; fails unless it ended
+    // well.
+    Status Finish(bool answered);
 
 private:
     bool EndsInTime();

@@ -38,51 +38,66 @@ bool StartsWithMeshFileMagic(const std::string& path) {
 
 bool AllFinite(const Vector4& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
-// Empty when the viewer can draw triangles as they are. The normals of a
-// model are ours, made finite from finite coordinates unless these overflow.
-std::string WhyNotDrawable(const std::list<Triangle>& triangles, bool meshFile) {
-    if (triangles.empty()) return "it holds no triangles";
+// Whether the viewer can draw triangles as they are. The normals of a model
+// are ours, made finite from finite coordinates unless these overflow.
+Status CheckDrawable(const std::list<Triangle>& triangles, bool meshFile) {
+    if (triangles.empty()) return Failure{"it holds no triangles"};
     for (const Triangle& t : triangles)
         for (const Vertex& v : t.vertices) {
-            if (!AllFinite(v.position)) return "its coordinates are not all finite numbers";
+            if (!AllFinite(v.position)) return Failure{"its coordinates are not all finite numbers"};
             if (!AllFinite(v.normal))
-                return meshFile ? "its normals are not all finite numbers"
-                                : "its normals are not all finite numbers (coordinates or scales too large or too small)";
+                return Failure{meshFile ? "its normals are not all finite numbers"
+                                        : "its normals are not all finite numbers (coordinates or scales too large "
+                                          "or too small)"};
         }
-    return "";
+    return {};
 }
 
-IsolatedImport ReadHere(const std::string& path, bool fit, ParentChannel& parent, const ImportLimits& limits) {
+Result<IsolatedImport> ReadAsIs(const std::string& path, const ImportLimits& limits) {
     IsolatedImport result;
-    try {
-        if (StartsWithMeshFileMagic(path)) {
-            result.meshFile = true;
-            std::int32_t count = 0;
-            if (!ReadMeshFile(path.c_str(), result.triangles, count))
-                result.error = MeshFileHoldsItsRecords(path, count) ? OutOfMemory(limits) : "is not a complete mesh file";
-        } else {
-            static_cast<ModelImport&>(result) = ImportModel(
-                path, [&](const char* phase, double fraction) { parent.SendProgress(phase, fraction); });
-            // The importer catches its own failed allocations and says only this.
-            if (result.error == std::bad_alloc().what()) result.error = OutOfMemory(limits);
-        }
-        if (result.error.empty()) result.error = WhyNotDrawable(result.triangles, result.meshFile);
-        if (result.error.empty() && fit && !result.meshFile && (result.fitScale = FitToView(result.triangles)) == 0)
-            result.error = "all its points lie in one place, so it has no size to fit";
-    } catch (const std::bad_alloc&) {
-        result.error = OutOfMemory(limits);
-    } catch (const std::exception& failure) {
-        result.error = std::string("the importer failed: ") + failure.what();
-    }
-    if (!result.error.empty()) result.triangles.clear();
+    result.meshFile = true;
+    std::int32_t count = 0;
+    if (!ReadMeshFile(path.c_str(), result.triangles, count))
+        return Failure{MeshFileHoldsItsRecords(path, count) ? OutOfMemory(limits) : "is not a complete mesh file"};
     return result;
+}
+
+Result<IsolatedImport> Import(const std::string& path, ParentChannel& parent, const ImportLimits& limits) {
+    Result<ModelImport> imported =
+        ImportModel(path, [&](const char* phase, double fraction) { parent.SendProgress(phase, fraction); });
+    // The importer catches its own failed allocations and says only this.
+    if (!imported && imported.reason() == std::bad_alloc().what()) return Failure{OutOfMemory(limits)};
+    if (!imported) return Failure{imported.reason()};
+    IsolatedImport result;
+    static_cast<ModelImport&>(result) = std::move(*imported);
+    return result;
+}
+
+Result<IsolatedImport> ReadHere(const std::string& path, bool fit, ParentChannel& parent, const ImportLimits& limits) {
+    try {
+        Result<IsolatedImport> result =
+            StartsWithMeshFileMagic(path) ? ReadAsIs(path, limits) : Import(path, parent, limits);
+        if (!result) return result;
+        const Status drawable = CheckDrawable(result->triangles, result->meshFile);
+        if (!drawable) return Failure{drawable.reason()};
+        if (fit && !result->meshFile && (result->fitScale = FitToView(result->triangles)) == 0)
+            return Failure{"all its points lie in one place, so it has no size to fit"};
+        return result;
+    } catch (const std::bad_alloc&) {
+        return Failure{OutOfMemory(limits)};
+    } catch (const std::exception& failure) {
+        return Failure{std::string("the importer failed: ") + failure.what()};
+    }
 }
 
 // Fixed storage: sending allocates nothing, however little memory is left.
 Answer g_answer;
 Triangle g_block[kTrianglesPerFrame];
 
-bool Send(const IsolatedImport& result, ParentChannel& parent) {
+bool Send(const Result<IsolatedImport>& read, ParentChannel& parent) {
+    static const IsolatedImport kNone;
+    const IsolatedImport& result = read ? *read : kNone;
+    const std::string& error = read.reason();
     g_answer = Answer{std::int64_t(result.triangles.size()),
                       result.trianglesWithFileNormals,
                       result.trianglesWithGeneratedNormals,
@@ -90,9 +105,9 @@ bool Send(const IsolatedImport& result, ParentChannel& parent) {
                       result.linesDropped,
                       result.fitScale,
                       result.meshFile,
-                      std::uint32_t(std::min(result.error.size(), kMaxErrorBytes)),
+                      std::uint32_t(std::min(error.size(), kMaxErrorBytes)),
                       {}};
-    std::memcpy(g_answer.error, result.error.data(), g_answer.errorLength);
+    std::memcpy(g_answer.error, error.data(), g_answer.errorLength);
     if (!parent.Send(FrameKind::kAnswer, &g_answer, sizeof g_answer)) return false;
     std::size_t count = 0;
     for (const Triangle& triangle : result.triangles) {
@@ -112,20 +127,22 @@ bool MeshFileHoldsItsRecords(const std::string& path, std::int32_t count) {
     return !error && count > 0 && size >= 8 + std::uintmax_t(count) * sizeof(Triangle);
 }
 
-IsolatedImport ImportInChild(const std::string& path, bool fit, ProgressBar& bar, const ImportLimits& limits) {
+Result<IsolatedImport> ImportInChild(const std::string& path, bool fit, ProgressBar& bar,
+                                     const ImportLimits& limits) {
     IsolatedChild child(limits, [&](ParentChannel& parent) {
         // Never freed: the child ends once it has sent, without spending the
         // time limit on freeing a large model.
-        const IsolatedImport* result = new IsolatedImport(ReadHere(path, fit, parent, limits));
+        const auto* result = new Result<IsolatedImport>(ReadHere(path, fit, parent, limits));
         return Send(*result, parent);
     });
     bar.Show("reading", 0);  // the seconds count from here, whatever the importer reports
     IsolatedImport result;
+    std::string error;
     Frame frame;
     bool answered = child.Next(frame, bar) && frame.kind == FrameKind::kAnswer && frame.bytes.size() == sizeof(Answer);
     if (answered) {
         const Answer& answer = *reinterpret_cast<const Answer*>(frame.bytes.data());
-        result.error.assign(answer.error, std::min<std::size_t>(answer.errorLength, kMaxErrorBytes));
+        error.assign(answer.error, std::min<std::size_t>(answer.errorLength, kMaxErrorBytes));
         result.trianglesWithFileNormals = answer.withFileNormals;
         result.trianglesWithGeneratedNormals = answer.withGeneratedNormals;
         result.pointsDropped = answer.points;
@@ -133,7 +150,7 @@ IsolatedImport ImportInChild(const std::string& path, bool fit, ProgressBar& bar
         result.fitScale = answer.fitScale;
         result.meshFile = answer.meshFile != 0;
         try {
-            for (std::int64_t left = result.error.empty() ? answer.triangles : 0; answered && left > 0;) {
+            for (std::int64_t left = error.empty() ? answer.triangles : 0; answered && left > 0;) {
                 answered = child.Next(frame, bar) && frame.kind == FrameKind::kRecords &&
                            frame.bytes.size() % sizeof(Triangle) == 0 &&
                            std::int64_t(frame.bytes.size() / sizeof(Triangle)) <= left;
@@ -143,12 +160,12 @@ IsolatedImport ImportInChild(const std::string& path, bool fit, ProgressBar& bar
                 left -= std::int64_t(frame.bytes.size() / sizeof(Triangle));
             }
         } catch (const std::bad_alloc&) {
-            result.error = "there is not enough memory for the model";
+            error = "there is not enough memory for the model";
             answered = false;  // the child may still be sending: it is stopped
         }
     }
-    const std::string failed = child.Finish(answered);
-    if (result.error.empty()) result.error = failed;
-    if (!result.error.empty()) result.triangles.clear();
+    const Status ended = child.Finish(answered);
+    if (!error.empty()) return Failure{error};
+    if (!ended) return Failure{ended.reason()};
     return result;
 }

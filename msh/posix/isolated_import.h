@@ -21,7 +21,8 @@ bool MeshFileHoldsItsRecords(const std::string& path, std::int32_t count);
 // Reads path in a child under limits: a mesh file as it is, any other model
 // through ImportModel. Either is refused when it holds no triangles or any
 // coordinate or normal is not a finite number; a model is then fitted with
-// FitToView when fit is true. bar shows the child's progress. On any failure
-// error says why: the file's fault, the time or memory limit, the child's
-// crash or an interruption; triangles are then empty.
-IsolatedImport ImportInChild(const std::string& path, bool fit, ProgressBar& bar, const ImportLimits& limits);
+// FitToView when fit is true. bar shows the child's progress. A failure's
+// reason is the file's fault, the time or memory limit, the child's crash
+// or an interruption.
+Result<IsolatedImport> ImportInChild(const std::string& path, bool fit, ProgressBar& bar,
+                                     const ImportLimits& limits);

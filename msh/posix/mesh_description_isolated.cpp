@@ -17,12 +17,12 @@ struct Answer {
 
 }  // namespace
 
-MeshFileDescription DescribeMeshFile(const std::string& path, const ImportLimits& limits) {
+Result<MeshFileDescription> DescribeMeshFile(const std::string& path, const ImportLimits& limits) {
     IsolatedChild child(limits, [&](ParentChannel& parent) {
         Answer answer{};
         {
             std::list<Triangle> triangles;
-            answer.complete = ReadMeshFile(path.c_str(), triangles, answer.count);
+            answer.complete = bool(ReadMeshFile(path.c_str(), triangles, answer.count));
             // Out of memory: the parent hears no answer, and names the limit.
             if (!answer.complete && MeshFileHoldsItsRecords(path, answer.count)) return false;
             answer.info = DescribeMesh(triangles);
@@ -41,6 +41,7 @@ MeshFileDescription DescribeMeshFile(const std::string& path, const ImportLimits
         description.complete = answer.complete != 0;
         description.info = answer.info;
     }
-    description.error = child.Finish(answered);
+    const Status ended = child.Finish(answered);
+    if (!ended) return Failure{ended.reason()};
     return description;
 }

@@ -13,14 +13,14 @@ int RunModelCommand(const MshCommand& command) {
     const ConvertOptions options{command.fit, command.limits};
     if (command.name == "convert") {
         RemoveTemporariesOnSignals();
-        return ConvertModel(command.in, command.out, false, options) ? 0 : 1;
+        return ConvertModel(command.in, command.out, false, options);
     }
     if (command.name == "view")
         return RunOnConvertedModel({FindViewer(), "the viewer (quillmere)", {}, false, {}}, command.in, command.ramp, options);
 
     // The renderer runs in the temporary folder: OUT is named from here.
-    const std::string noFolder = WhyNoFolderFor(command.out);
-    if (!noFolder.empty()) return Report(command.out, noFolder), 1;
+    const Status folder = CheckFolderFor(command.out);
+    if (!folder) return Report(command.out, folder.reason()), 1;
     std::error_code error;
     const std::string out = std::filesystem::absolute(command.out, error).string();
     if (error) return Report(command.out, error.message()), 1;

@@ -22,30 +22,30 @@ std::string Count(long count, const char* thing) {
 
 }  // namespace
 
-std::string WhyNoFolderFor(const std::string& out) {
+Status CheckFolderFor(const std::string& out) {
     const std::filesystem::path folder = std::filesystem::path(out).parent_path();
     std::error_code error;
-    if (std::filesystem::is_directory(folder.empty() ? "." : folder, error)) return "";
-    return "cannot write it: " + (error ? error.message() : std::string(std::strerror(ENOTDIR)));
+    if (std::filesystem::is_directory(folder.empty() ? "." : folder, error)) return {};
+    return Failure{"cannot write it: " + (error ? error.message() : std::string(std::strerror(ENOTDIR)))};
 }
 
-bool ConvertModel(const std::string& in, const std::string& out, bool outIsScratch, const ConvertOptions& options) {
+int ConvertModel(const std::string& in, const std::string& out, bool outIsScratch, const ConvertOptions& options) {
     const auto start = std::chrono::steady_clock::now();
     // Checked before the importer and its time limit start.
-    const std::string notRegular = WhyNotARegularFile(in);
-    if (!notRegular.empty()) return Report(in, notRegular);
-    const std::string noFolder = WhyNoFolderFor(out);
-    if (!noFolder.empty()) return Report(out, noFolder);
+    const Status regular = CheckRegularFile(in);
+    if (!regular) return Report(in, regular.reason()), 1;
+    const Status folder = CheckFolderFor(out);
+    if (!folder) return Report(out, folder.reason()), 1;
 
     ProgressBar bar(isatty(STDERR_FILENO));
-    IsolatedImport model = ImportInChild(in, options.fit, bar, options.limits);
-    if (!model.error.empty()) return Report(in, model.error);
+    const Result<IsolatedImport> imported = ImportInChild(in, options.fit, bar, options.limits);
+    if (!imported) return Report(in, imported.reason()), 1;
+    const IsolatedImport& model = *imported;
 
     std::int32_t written = 0;
-    errno = 0;
-    if (!WriteMeshFile(out.c_str(), model.triangles, written,
-                       [&](double fraction) { bar.Show("writing", fraction); }))
-        return Report(out, WithReason("cannot write it"));
+    const Status saved = WriteMeshFile(out.c_str(), model.triangles, written,
+                                       [&](double fraction) { bar.Show("writing", fraction); });
+    if (!saved) return Report(out, saved.reason()), 1;
     bar.Finish();
 
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -62,5 +62,5 @@ bool ConvertModel(const std::string& in, const std::string& out, bool outIsScrat
                     Count(model.pointsDropped, "point").c_str(), Count(model.linesDropped, "line").c_str(), fit,
                     seconds);
     }
-    return true;
+    return 0;
 }

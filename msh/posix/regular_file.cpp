@@ -5,8 +5,9 @@
 #include <cerrno>
 #include <cstring>
 
-std::string WhyNotARegularFile(const std::string& path) {
+Status CheckRegularFile(const std::string& path) {
     struct stat info;
-    if (stat(path.c_str(), &info) != 0) return std::string("cannot open it: ") + std::strerror(errno);
-    return S_ISREG(info.st_mode) ? "" : "is not a regular file";
+    if (stat(path.c_str(), &info) != 0) return Failure{std::string("cannot open it: ") + std::strerror(errno)};
+    if (!S_ISREG(info.st_mode)) return Failure{"is not a regular file"};
+    return {};
 }

@@ -15,8 +15,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string& path = WriteFuzzInput(".msh", data, size);
     std::list<Triangle> triangles;
     std::int32_t triangleCount = 0;
-    if (!ReadMeshFile(path.c_str(), triangles, triangleCount)) {
-        if (triangles.size() > (size > 8 ? (size - 8) / 120 : 0)) std::abort();
+    const Status read = ReadMeshFile(path.c_str(), triangles, triangleCount);
+    if (!read) {
+        if (read.reason().empty() || triangles.size() > (size > 8 ? (size - 8) / 120 : 0)) std::abort();
         return 0;
     }
     const std::size_t records = triangleCount > 0 ? std::size_t(triangleCount) : 0;

@@ -19,7 +19,7 @@ std::vector<Triangle> FacingSquare(float centreX, float centreY, float halfSize,
 
 bool WriteTrianglesFile(const std::string& path, const std::vector<Triangle>& triangles) {
     std::int32_t count = 0;
-    return WriteMeshFile(path.c_str(), std::list<Triangle>(triangles.begin(), triangles.end()), count);
+    return bool(WriteMeshFile(path.c_str(), std::list<Triangle>(triangles.begin(), triangles.end()), count));
 }
 
 std::string ShippedMeshPath() { return QUILLMERE_RUN_DIR "/cylinder.msh"; }
