@@ -107,8 +107,10 @@ void CollectNode(const aiScene& scene, const aiNode& node, const aiMatrix4x4& pa
         CollectNode(scene, *node.mChildren[i], transform, fileNormals, result);
 }
 
-}  // namespace
-
+// The importer's whole part of ImportModel: the scene of path, read and
+// processed with the steps and settings that model_import.h tells, or null
+// (the importer's GetErrorString says why). fileNormals tells, per mesh,
+// whether its normals are the file's own.
 const aiScene* ReadModelScene(Assimp::Importer& importer, const std::string& path, std::vector<bool>& fileNormals) {
     // STL holds only face normals: smooth ones are made instead.
     const bool faceNormalsOnly = EndsWithNoCase(path, ".stl");
@@ -129,6 +131,8 @@ const aiScene* ReadModelScene(Assimp::Importer& importer, const std::string& pat
     if (auto* progress = dynamic_cast<ImportProgress*>(importer.GetProgressHandler())) progress->StartNormals();
     return importer.ApplyPostProcessing(aiProcess_GenSmoothNormals);
 }
+
+}  // namespace
 
 ModelImport ImportModel(const std::string& path, const ImportProgressSink& progress) {
     ModelImport result;
@@ -160,4 +164,17 @@ ModelImport ImportModel(const std::string& path, const ImportProgressSink& progr
 
     CollectNode(*scene, *scene->mRootNode, aiMatrix4x4(), fileNormals, result);
     return result;
+}
+
+struct ModelSceneReader::Importer {
+    Assimp::Importer importer;
+};
+
+ModelSceneReader::ModelSceneReader() : importer_(std::make_unique<Importer>()) {}
+
+ModelSceneReader::~ModelSceneReader() = default;
+
+bool ModelSceneReader::Read(const std::string& path) {
+    std::vector<bool> fileNormals;
+    return ReadModelScene(importer_->importer, path, fileNormals) != nullptr;
 }
