@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds Quillmere and runs every test: the
 # fuzzers of the mesh and bitmap readers (through files, and the bitmap
-# decoder in memory) for a minute each, the whole suite under
-# AddressSanitizer and UndefinedBehaviorSanitizer, then the whole suite in the
-# normal build (with the viewer's valgrind memory check), then the Windows
-# stage (tests/windows-stage.sh: the cross-built unit tests and quillmere.exe
-# under wine). Window tests run on an Xvfb started here.
+# decoder in memory) for a minute each, the suite under AddressSanitizer and
+# UndefinedBehaviorSanitizer, then the normal build's suite (with the
+# viewer's valgrind memory check) but for its tests under wine, which the
+# Windows stage runs (tests/windows-stage.sh: the cross-built unit tests,
+# msh.exe, and quillmere.exe beside the Linux viewer, all under wine).
+# Window tests run on an Xvfb started here.
 set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/setup-common.sh

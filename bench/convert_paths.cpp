@@ -41,9 +41,8 @@ double TimePlainImport(const std::string& stl) {
 }
 
 double TimeImporterAlone(const std::string& stl) {
-    Assimp::Importer importer;
-    std::vector<bool> fileNormals;
+    ModelSceneReader reader;
     return SecondsOf([&] {
-        if (!ReadModelScene(importer, stl, fileNormals)) Fail("the importer cannot read " + stl);
+        if (!reader.Read(stl)) Fail("the importer cannot read " + stl);
     });
 }

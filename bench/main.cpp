@@ -1,10 +1,11 @@
-// quillmere_bench [--sizes N,N,...] [--runs R]: times the mesh file's Load and
-// Save and one viewer frame on tessellated spheres against the floor of each
-// path, side by side in the same run, and prints the ratios as a table with
-// the goals beside them; then the headless renderer: a whole run on the
+// quillmere_bench [--sizes N,N,...] [--runs R]: on tessellated spheres,
+// measures the mesh file's Load and Save, the memory after Load, msh convert
+// of the sphere as a binary STL and one viewer frame against the floor of
+// each path, side by side in the same run, and prints the ratios as a table
+// with the goals beside them; then the headless renderer: a whole run on the
 // shipped cylinder in seconds, and on the largest sphere against one viewer
-// frame of it. Frames need an X display. (--measure KIND MESH SAVED
-// is how it runs one file measurement in a new process of its own.)
+// frame of it. Frames need an X display. (--measure KIND FILE [SAVED] is how
+// it runs one measurement in a new process of its own.)
 #include <stdlib.h>
 #include <unistd.h>
 

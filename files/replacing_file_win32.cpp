@@ -13,13 +13,13 @@
 #include <cerrno>
 
 #include "replacing_file.h"
-#include "wide_name.h"
+#include "utf16.h"
 
 ReplacingFile::ReplacingFile(const char* targetName) : targetName_(targetName) {
     for (int attempt = 0; attempt < 100 && !stream_; ++attempt) {
         const std::string candidate = targetName_ + ".tmp-" + std::to_string(_getpid()) + "-" +
                                       std::to_string(attempt);
-        const std::wstring wideCandidate = WideName(candidate);
+        const std::wstring wideCandidate = Utf16FromUtf8(candidate);
         if (wideCandidate.empty()) return;
         const int fd = _wopen(wideCandidate.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT,
                               _S_IREAD | _S_IWRITE);
@@ -39,7 +39,7 @@ ReplacingFile::ReplacingFile(const char* targetName) : targetName_(targetName) {
 
 ReplacingFile::~ReplacingFile() {
     if (stream_) std::fclose(stream_);
-    if (!temporaryName_.empty()) _wunlink(WideName(temporaryName_).c_str());
+    if (!temporaryName_.empty()) _wunlink(Utf16FromUtf8(temporaryName_).c_str());
 }
 
 Status ReplacingFile::Commit() {
@@ -48,7 +48,7 @@ Status ReplacingFile::Commit() {
     written = std::fclose(stream_) == 0 && written;
     stream_ = nullptr;
     if (!written) return WriteFailure();
-    if (!MoveFileExW(WideName(temporaryName_).c_str(), WideName(targetName_).c_str(),
+    if (!MoveFileExW(Utf16FromUtf8(temporaryName_).c_str(), Utf16FromUtf8(targetName_).c_str(),
                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
         return WriteFailure();
     temporaryName_.clear();

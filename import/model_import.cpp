@@ -112,8 +112,10 @@ Status CollectNode(const aiScene& scene, const aiNode& node, const aiMatrix4x4& 
     return {};
 }
 
-}  // namespace
-
+// The importer's whole part of ImportModel: the scene of path, read and
+// processed with the steps and settings that model_import.h tells, or null
+// (the importer's GetErrorString says why). fileNormals tells, per mesh,
+// whether its normals are the file's own.
 const aiScene* ReadModelScene(Assimp::Importer& importer, const std::string& path, std::vector<bool>& fileNormals) {
     // STL holds only face normals: smooth ones are made instead.
     const bool faceNormalsOnly = EndsWithNoCase(path, ".stl");
@@ -134,6 +136,8 @@ const aiScene* ReadModelScene(Assimp::Importer& importer, const std::string& pat
     if (auto* progress = dynamic_cast<ImportProgress*>(importer.GetProgressHandler())) progress->StartNormals();
     return importer.ApplyPostProcessing(aiProcess_GenSmoothNormals);
 }
+
+}  // namespace
 
 Result<ModelImport> ImportModel(const std::string& path, const ImportProgressSink& progress) {
     // Read where the file really lies, so that the parts beside it are found.
@@ -160,4 +164,18 @@ Result<ModelImport> ImportModel(const std::string& path, const ImportProgressSin
     const Status collected = CollectNode(*scene, *scene->mRootNode, aiMatrix4x4(), fileNormals, result);
     if (!collected) return Failure{collected.reason()};
     return result;
+}
+
+struct ModelSceneReader::Importer {
+    Assimp::Importer importer;
+};
+
+ModelSceneReader::ModelSceneReader() : importer_(std::make_unique<Importer>()) {}
+
+ModelSceneReader::~ModelSceneReader() = default;
+
+Status ModelSceneReader::Read(const std::string& path) {
+    std::vector<bool> fileNormals;
+    if (ReadModelScene(importer_->importer, path, fileNormals)) return {};
+    return Failure{importer_->importer.GetErrorString()};
 }

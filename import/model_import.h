@@ -4,16 +4,11 @@
 
 #include <functional>
 #include <list>
+#include <memory>
 #include <string>
-#include <vector>
 
 #include "result.h"
 #include "triangle.h"
-
-namespace Assimp {
-class Importer;
-}
-struct aiScene;
 
 // Normals whose angle is larger than this stay apart when smooth normals are
 // generated: such edges stay hard.
@@ -42,8 +37,18 @@ struct ModelImport {
 using ImportProgressSink = std::function<void(const char* phase, double fraction)>;
 Result<ModelImport> ImportModel(const std::string& path, const ImportProgressSink& progress = nullptr);
 
-// The importer's whole part of ImportModel: the scene of path, read and
-// processed with the steps and settings above, or null (the importer's
-// GetErrorString says why). fileNormals tells, per mesh, whether its
-// normals are the file's own.
-const aiScene* ReadModelScene(Assimp::Importer& importer, const std::string& path, std::vector<bool>& fileNormals);
+// The importer's whole part of ImportModel on its own, for measuring what
+// ImportModel adds to it: Read reads and processes path with the same steps
+// and settings through the importer's own file access; a failure's reason
+// is the importer's. The scene stays until the reader goes, so that freeing
+// it is no part of Read.
+class ModelSceneReader {
+public:
+    ModelSceneReader();
+    ~ModelSceneReader();
+    Status Read(const std::string& path);
+
+private:
+    struct Importer;
+    std::unique_ptr<Importer> importer_;
+};

@@ -12,12 +12,12 @@
 namespace {
 
 constexpr std::size_t kWordsPerTriangle = sizeof(Triangle) / 4;
-// Records move between file and memory in blocks, one call each instead of
-// one a record: reads of 64 KiB, which stay in the cache on their way to the
-// triangles, and writes of 1 MiB, few enough that a large save costs what one
-// write of its bytes costs.
-constexpr std::size_t kRecordsPerRead = 546;
-constexpr std::size_t kRecordsPerWrite = 8738;
+// Records move between file and memory in blocks of whole records, one call
+// each instead of one a record: reads of up to 64 KiB, which stay in the
+// cache on their way to the triangles, and writes of up to 1 MiB, few enough
+// that a large save costs what one write of its bytes costs.
+constexpr std::size_t kRecordsPerRead = (std::size_t(64) << 10) / sizeof(Triangle);
+constexpr std::size_t kRecordsPerWrite = (std::size_t(1) << 20) / sizeof(Triangle);
 
 std::unique_ptr<unsigned char[]> NewBlock(std::size_t records) {
     return std::unique_ptr<unsigned char[]>(new (std::nothrow) unsigned char[records * sizeof(Triangle)]);

@@ -1,28 +1,19 @@
 // msh's entry point on Windows: arguments come as UTF-16 and go on as UTF-8.
-#define WIN32_LEAN_AND_MEAN
-#include <windows.h>
-
 #include <string>
 #include <vector>
 
 #include "msh.h"
-
-namespace {
-
-std::string Utf8(const wchar_t* wide) {
-    const int length = WideCharToMultiByte(CP_UTF8, 0, wide, -1, nullptr, 0, nullptr, nullptr);
-    if (length <= 0) return std::string();
-    std::string utf8(std::size_t(length), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, wide, -1, utf8.data(), length, nullptr, nullptr);
-    utf8.pop_back();  // the terminator, which std::string keeps itself
-    return utf8;
-}
-
-}  // namespace
+#include "report.h"
+#include "utf16.h"
 
 int wmain(int argc, wchar_t** wideArgv) {
     std::vector<std::string> arguments;
-    for (int i = 0; i < argc; ++i) arguments.push_back(Utf8(wideArgv[i]));
+    for (int i = 0; i < argc; ++i) {
+        arguments.push_back(Utf8FromUtf16(wideArgv[i]));
+        // Any other form of it would name another file.
+        if (arguments.back().empty() && *wideArgv[i])
+            return Report("argument " + std::to_string(i) + " is not valid UTF-16 (it holds an unpaired surrogate)"), 2;
+    }
     std::vector<char*> argv;
     for (std::string& argument : arguments) argv.push_back(argument.data());
     argv.push_back(nullptr);

@@ -5,10 +5,10 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <string>
 
 #include "toolkit.h"
 #include "toolkit_backend.h"
+#include "utf16.h"
 
 namespace {
 
@@ -27,14 +27,6 @@ int g_shownWidth = -1, g_shownHeight = -1;
 [[noreturn]] void ExitWithError(const char* what) {
     std::fprintf(stderr, "Error: window toolkit: %s (Windows error %lu)\n", what, GetLastError());
     std::exit(1);
-}
-
-std::wstring Widen(const char* utf8) {
-    const int length = MultiByteToWideChar(CP_UTF8, 0, utf8, -1, nullptr, 0);
-    std::wstring wide(length > 0 ? length : 1, L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, utf8, -1, wide.data(), length);
-    wide.resize(wide.size() - 1);
-    return wide;
 }
 
 void ReshapeIfResized(int width, int height) {
@@ -118,7 +110,7 @@ void OpenBackendWindow(const char* title) {
     // back to the asked-for place.
     RECT outer = g_rect;
     if (!AdjustWindowRect(&outer, style, FALSE)) ExitWithError("cannot size the window");
-    g_window = CreateWindowExW(0, kWindowClass, Widen(title).c_str(), style, g_rect.left, g_rect.top,
+    g_window = CreateWindowExW(0, kWindowClass, Utf16FromUtf8(title).c_str(), style, g_rect.left, g_rect.top,
                                outer.right - outer.left, outer.bottom - outer.top, nullptr, nullptr,
                                GetModuleHandleW(nullptr), nullptr);
     if (!g_window) ExitWithError("cannot create the window");

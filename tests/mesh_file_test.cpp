@@ -111,6 +111,25 @@ TEST_F(MeshFileTest, SaveReproducesLoadedFileByteForByte) {
     EXPECT_EQ(TrianglesAsBytes(reloaded), TrianglesAsBytes(mesh));
 }
 
+// Records go to and from the file in blocks: a file of many more than one
+// block holds (reads of 64 KiB, writes of 1 MiB) keeps every record, and a
+// record cut short in a later block leaves all the whole ones before it.
+TEST_F(MeshFileTest, FilesOfManyBlocksKeepEveryRecord) {
+    constexpr int kRecords = 20000;
+    const Bytes records = Records(kRecords, 5);
+    const Bytes original = Concat(Header(kRecords), records);
+    FileMesh mesh;
+    ASSERT_TRUE(mesh.Load(Write("large.msh", original).c_str()));
+    EXPECT_EQ(TrianglesAsBytes(mesh), records);
+    const std::string out = directory.File("copy.msh");
+    ASSERT_TRUE(mesh.Save(out.c_str()));
+    EXPECT_EQ(ReadBytes(out), original);
+
+    FileMesh cut;
+    EXPECT_FALSE(cut.Load(Write("cut.msh", Bytes(original.begin(), original.end() - 1)).c_str()));
+    EXPECT_EQ(TrianglesAsBytes(cut), Bytes(records.begin(), records.end() - 120));
+}
+
 TEST_F(MeshFileTest, FieldsAreLittleEndianInVertexOrder) {
     Triangle triangle;
     triangle.vertices[1].position = Vector4{1.0f, 2.0f, 3.0f, 4.0f};
