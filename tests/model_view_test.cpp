@@ -19,9 +19,11 @@ protected:
         std::filesystem::create_directory(temporary);
         WriteText(directory.File("cube.obj"), CubeAsObj(Cube({5, 5, 5}, 3), false));
         // TMPDIR points msh's private folder into the test's own.
-        msh = std::make_unique<WindowProgram>(
-            "/usr/bin/env", directory.path(),
-            std::vector<std::string>{"TMPDIR=" + temporary, MSH_PATH, "view", directory.File("cube.obj")});
+        RunOptions options;
+        options.folder = directory.path();
+        options.set = {{"TMPDIR", temporary}};
+        msh = std::make_unique<WindowProgram>(std::vector<std::string>{MSH_PATH, "view", directory.File("cube.obj")},
+                                              options);
         window = msh->FindWindow("Quillmere");
         ASSERT_NE(window, 0u) << msh->Output() << msh->Errors();
     }

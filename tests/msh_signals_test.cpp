@@ -13,8 +13,8 @@
 #include <sstream>
 
 #include "byte_files.h"
-#include "commands.h"
 #include "model_files.h"
+#include "msh_run.h"
 #include "temporary_directory.h"
 #include "window_program.h"
 
@@ -62,17 +62,27 @@ protected:
         std::filesystem::create_directory(temporary);
         WriteText(directory.File("cube.obj"), CubeAsObj(Cube({0, 0, 0}, 1), false));
     }
-    // msh under strace with the given options, in the test's folder, with
-    // its private folder in the test's own; shellPrefix runs first in the
-    // shell that starts it.
+    // In the test's folder with no display, and msh's private folder in the
+    // test's own.
+    RunOptions Options(const std::vector<int>& ignoredSignals = {}) const {
+        RunOptions options;
+        options.folder = directory.path();
+        options.unset = {"DISPLAY"};
+        options.set = {{"TMPDIR", temporary}};
+        options.ignoredSignals = ignoredSignals;
+        return options;
+    }
+    // msh under strace with the given options, started with ignoredSignals
+    // ignored.
     std::unique_ptr<WindowProgram> Traced(const std::vector<std::string>& strace, const std::vector<std::string>& msh,
-                                          const std::string& shellPrefix = "") {
-        std::string command = shellPrefix + "exec env -u DISPLAY TMPDIR=" + ShellWord(temporary) +
-                              " ASAN_OPTIONS=detect_leaks=0 strace";  // LeakSanitizer can't run under ptrace
-        for (const std::string& option : strace) command += " " + ShellWord(option);
-        command += " " + ShellWord(MSH_PATH);
-        for (const std::string& argument : msh) command += " " + ShellWord(argument);
-        return std::make_unique<WindowProgram>("/bin/sh", directory.path(), std::vector<std::string>{"-c", command});
+                                          const std::vector<int>& ignoredSignals = {}) {
+        std::vector<std::string> args{"strace"};
+        args.insert(args.end(), strace.begin(), strace.end());
+        args.push_back(MSH_PATH);
+        args.insert(args.end(), msh.begin(), msh.end());
+        RunOptions options = Options(ignoredSignals);
+        options.set.push_back({"ASAN_OPTIONS", "detect_leaks=0"});  // LeakSanitizer can't run under ptrace
+        return std::make_unique<WindowProgram>(args, options);
     }
     // msh itself: strace's child.
     pid_t Msh(WindowProgram& strace) {
@@ -129,7 +139,7 @@ TEST_F(MshSignalsTest, ASignalDuringTheImportEndsItAndRemovesTheFolder) {
 TEST_F(MshSignalsTest, AnIgnoredHangUpStaysIgnored) {
     auto strace = Traced({"-f", "-o", "/dev/null", "-P", directory.File("cube.obj"), "-e",
                           std::string("inject=openat:delay_enter=") + kDelay},
-                         {"render", "cube.obj", "out.png"}, "trap '' HUP; ");
+                         {"render", "cube.obj", "out.png"}, {SIGHUP});
     const pid_t msh = Msh(*strace);
     pid_t importer = 0;
     ASSERT_TRUE(WaitUntil([&] { return (importer = ChildOf(msh)) != 0; }, 30)) << strace->Errors();
@@ -180,13 +190,15 @@ TEST_F(MshSignalsTest, AChildWhoseMshDiedAtItsForkDoesNothing) {
 // A reader of msh's output that goes away (msh render ... | true) ends
 // nothing early: the picture is made and the private folder goes.
 TEST_F(MshSignalsTest, AReaderThatGoesAwayLeavesNothingBehind) {
-    for (const std::string& command : {std::string("render cube.obj out.png"), std::string("convert cube.obj out.msh")}) {
-        SCOPED_TRACE(command);
-        RunCommand("cd " + ShellWord(directory.path()) + " && TMPDIR=" + ShellWord(temporary) + " " +
-                   ShellWord(MSH_PATH) + " " + command + " 2>&1 | true");
+    for (const std::vector<std::string>& command :
+         {std::vector<std::string>{"render", "cube.obj", "out.png"}, {"convert", "cube.obj", "out.msh"}}) {
+        SCOPED_TRACE(command[0]);
+        RunOptions options = Options();
+        options.capture = Capture::kGoneReader;
+        RunMsh(command, options);
         EXPECT_TRUE(std::filesystem::is_empty(temporary));
         EXPECT_FALSE(HasTemporary(directory.path()));
-        EXPECT_TRUE(std::filesystem::exists(directory.File(command.substr(command.rfind(' ') + 1))));
+        EXPECT_TRUE(std::filesystem::exists(directory.File(command.back())));
     }
 }
 
@@ -195,9 +207,7 @@ TEST_F(MshSignalsTest, AReaderThatGoesAwayLeavesNothingBehind) {
 // report a SIGSEGV itself) is a failed render said in one line, not a
 // silent 137.
 TEST_F(MshSignalsTest, ARendererThatCrashesIsSaidInOneLine) {
-    WindowProgram msh("/usr/bin/env", directory.path(),
-                      {"-u", "DISPLAY", "TMPDIR=" + temporary, MSH_PATH, "render", "cube.obj", "out.png", "--size",
-                       "8000x8000"});
+    WindowProgram msh({MSH_PATH, "render", "cube.obj", "out.png", "--size", "8000x8000"}, Options());
     pid_t renderer = 0;
     ASSERT_TRUE(WaitUntil([&] { return (renderer = ChildOf(msh.ProcessId(), RENDER_PATH)) != 0; }, 60));
     kill(renderer, SIGKILL);
@@ -211,9 +221,7 @@ TEST_F(MshSignalsTest, ARendererThatCrashesIsSaidInOneLine) {
 // signal ignored since the start (trap '' TERM): the renderer goes too, and
 // writes no picture for no one.
 TEST_F(MshSignalsTest, ARendererDiesWithMshEvenWhenTermIsIgnored) {
-    WindowProgram msh("/bin/sh", directory.path(),
-                      {"-c", "trap '' TERM; exec env -u DISPLAY TMPDIR=" + ShellWord(temporary) + " " +
-                                 ShellWord(MSH_PATH) + " render cube.obj out.png --size 8000x8000"});
+    WindowProgram msh({MSH_PATH, "render", "cube.obj", "out.png", "--size", "8000x8000"}, Options({SIGTERM}));
     pid_t renderer = 0;
     ASSERT_TRUE(WaitUntil([&] { return (renderer = ChildOf(msh.ProcessId(), RENDER_PATH)) != 0; }, 60));
     kill(msh.ProcessId(), SIGKILL);

@@ -7,6 +7,7 @@
 #include "fixtures.h"
 #include "picture_compare.h"
 #include "png_reader.h"
+#include "program_run.h"
 #include "viewer_background.h"
 #include "window_program.h"
 
@@ -27,17 +28,19 @@ TEST(RenderMatchesViewer, SamePixelsAsTheViewerAfterTheKeysForTheSameAngles) {
     // swapped or dropped an angle would not match.
     const struct {
         const char* keys;
-        const char* angles;
+        const char* yaw;
+        const char* pitch;
     } cases[] = {
-        {"", "--yaw 0 --pitch 0"},
-        {"Right Right Right Down Down", "--yaw 30 --pitch 20"},
-        {"Left Down Down Down Down", "--yaw 350 --pitch 40"},
+        {"", "0", "0"},
+        {"Right Right Right Down Down", "30", "20"},
+        {"Left Down Down Down Down", "350", "40"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.angles);
+        SCOPED_TRACE(std::string("yaw ") + c.yaw + ", pitch " + c.pitch);
         const std::string out = directory.File("out.png");
-        const CommandResult run = RunCommand("cd " + ShellWord(directory.path()) + " && " + ShellWord(RENDER_PATH) + " out.png " +
-                                             c.angles + " 2>&1");
+        RunOptions options;
+        options.folder = directory.path();
+        const RunResult run = RunProgram({RENDER_PATH, "out.png", "--yaw", c.yaw, "--pitch", c.pitch}, options);
         ASSERT_EQ(run.status, 0) << run.output;
         PngFile png;
         ASSERT_TRUE(ReadPngFile(out, png));

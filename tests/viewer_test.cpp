@@ -10,6 +10,7 @@
 #include "bitmap_writer.h"
 #include "byte_files.h"
 #include "fixtures.h"
+#include "program_run.h"
 #include "viewer_background.h"
 #include "window_program.h"
 
@@ -241,8 +242,7 @@ TEST_F(ViewerTest, InstalledViewerStartsBesideItsInstalledDataFiles) {
     const std::string manifest = std::string(BUILD_DIR) + "/install_manifest.txt";
     const bool hadManifest = std::filesystem::exists(manifest);
     if (hadManifest) std::filesystem::copy_file(manifest, directory.File("manifest"));
-    const CommandResult installed = RunCommand(ShellWord(CMAKE_COMMAND) + " --install " + ShellWord(BUILD_DIR) +
-                                               " --prefix " + ShellWord(prefix) + " 2>&1");
+    const RunResult installed = RunProgram({CMAKE_COMMAND, "--install", BUILD_DIR, "--prefix", prefix});
     if (hadManifest) {
         std::filesystem::copy_file(directory.File("manifest"), manifest,
                                    std::filesystem::copy_options::overwrite_existing);

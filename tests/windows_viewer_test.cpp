@@ -13,6 +13,7 @@
 #include "byte_files.h"
 #include "fixtures.h"
 #include "picture_compare.h"
+#include "program_run.h"
 #include "viewer_background.h"
 #include "window_program.h"
 
@@ -60,8 +61,12 @@ protected:
         }
         // Killing the time limit would leave wine running: end every
         // program of the prefix instead.
-        if (viewer && viewer->Running())
-            RunCommand("WINEPREFIX=" + ShellWord(WINE_PREFIX) + " /usr/lib/wine/wineserver -k 2>/dev/null");
+        if (viewer && viewer->Running()) {
+            RunOptions options;
+            options.set = {{"WINEPREFIX", WINE_PREFIX}};
+            options.capture = Capture::kApart;
+            RunProgram({"/usr/lib/wine/wineserver", "-k"}, options);
+        }
     }
 
     void UseShippedFiles() {
