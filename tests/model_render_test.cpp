@@ -13,6 +13,7 @@
 #include "byte_files.h"
 #include "model_files.h"
 #include "msh_run.h"
+#include "picture_compare.h"
 #include "png_reader.h"
 #include "temporary_directory.h"
 #include "viewer_background.h"
@@ -36,13 +37,16 @@ protected:
     RunResult Msh(const std::vector<std::string>& args, const std::string& folder = "") const {
         return RunMsh(args, Options(folder));
     }
+    // The file's picture, kept under its file name.
     PngFile Picture(const std::string& path) {
         PngFile png;
         EXPECT_TRUE(ReadPngFile(path, png)) << path;
+        pictures.Keep(std::filesystem::path(path).filename().string(), png.picture);
         return png;
     }
     bool TemporaryFolderGone() const { return std::filesystem::is_empty(temporary); }
 
+    FailurePictures pictures;
     TemporaryDirectory directory;
     const std::string temporary = directory.File("tmp");
 };
@@ -75,6 +79,8 @@ TEST_F(ModelRenderTest, AMeshFileGivesTheRenderersOwnPicture) {
     const RunResult msh =
         Msh({"render", directory.File("cylinder.msh"), directory.File("msh.png"), "--yaw", "30", "--pitch", "20"});
     ASSERT_EQ(msh.status, 0) << msh.errors;
+    Picture(directory.File("direct.png"));
+    Picture(directory.File("msh.png"));
     EXPECT_EQ(ReadBytes(directory.File("msh.png")), ReadBytes(directory.File("direct.png")));
 }
 

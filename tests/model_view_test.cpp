@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "model_files.h"
+#include "picture_compare.h"
 #include "viewer_background.h"
 #include "window_program.h"
 
@@ -29,6 +30,7 @@ protected:
     }
     bool TemporaryFolderGone() const { return std::filesystem::is_empty(temporary); }
 
+    FailurePictures pictures;
     TemporaryDirectory directory;
     const std::string temporary = directory.File("tmp");
     std::unique_ptr<WindowProgram> msh;
@@ -41,6 +43,7 @@ TEST_F(ModelViewTest, ShowsTheFittedModelAndEndsWithTheViewer) {
     const Screenshot shot = WaitForScreenshot(window, [](const Screenshot& s) {
         return IsViewerBackground(s.At(0, 0)) && !IsViewerBackground(s.At(200, 200));
     });
+    pictures.Keep("shown", shot);
     ASSERT_GT(shot.width, 0);
     EXPECT_FALSE(IsViewerBackground(shot.At(200, 200))) << Describe(shot.At(200, 200));
     EXPECT_FALSE(TemporaryFolderGone()) << "the model and the ramp are there while the viewer runs";

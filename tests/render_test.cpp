@@ -16,6 +16,7 @@
 
 #include "bitmap_builder.h"
 #include "fixtures.h"
+#include "picture_compare.h"
 #include "png_reader.h"
 #include "program_run.h"
 #include "viewer_background.h"
@@ -59,11 +60,12 @@ protected:
         options.capture = capture;
         return RunProgram(args, options);
     }
-    // The 8-bit RGB picture in the folder's file of that name; a test failure
-    // otherwise.
-    Screenshot ReadOutput(const std::string& name = "out.png") const {
+    // The 8-bit RGB picture in the folder's file of that name, kept; a test
+    // failure otherwise.
+    Screenshot ReadOutput(const std::string& name = "out.png") {
         PngFile png;
         EXPECT_TRUE(ReadPngFile(directory.File(name), png)) << "no readable " << name;
+        pictures.Keep(name, png.picture);
         EXPECT_EQ(png.bitDepth, 8);
         EXPECT_EQ(png.colourType, PNG_COLOR_TYPE_RGB) << "RGB without an alpha channel";
         EXPECT_FALSE(png.transparency) << "no transparent colour";
@@ -113,6 +115,7 @@ protected:
         return renderer;
     }
 
+    FailurePictures pictures;
     TemporaryDirectory directory;
 };
 

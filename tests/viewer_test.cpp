@@ -10,6 +10,7 @@
 #include "bitmap_writer.h"
 #include "byte_files.h"
 #include "fixtures.h"
+#include "picture_compare.h"
 #include "program_run.h"
 #include "viewer_background.h"
 #include "window_program.h"
@@ -40,12 +41,6 @@ class ViewerTest : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!HaveDisplay()) GTEST_SKIP() << "no X display";
-    }
-    void TearDown() override {
-        if (HasFailure() && last.width > 0) {
-            const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-            last.SaveAsPpm(std::string("failed-") + info->name() + ".ppm");
-        }
     }
 
     void UseShippedMesh() { std::filesystem::copy_file(ShippedMeshPath(), directory.File("cylinder.msh")); }
@@ -80,13 +75,15 @@ protected:
         ASSERT_NE(turned, first) << "one Right changes the picture";
     }
     Screenshot Shot(const std::function<bool(const Screenshot&)>& condition) {
-        last = WaitForScreenshot(window, condition);
-        return last;
+        const Screenshot shot = WaitForScreenshot(window, condition);
+        pictures.Keep("shown", shot);
+        return shot;
     }
     Screenshot ShotOtherThan(const Screenshot& previous) {
         return Shot([&](const Screenshot& s) { return s != previous; });
     }
     Screenshot ShotEqualTo(const Screenshot& expected) {
+        pictures.Keep("expected", expected);
         return Shot([&](const Screenshot& s) { return s == expected; });
     }
     // Pixels of the model (anything but background) along a row or column.
@@ -97,10 +94,11 @@ protected:
         return count;
     }
 
+    FailurePictures pictures;
     TemporaryDirectory directory;
     std::unique_ptr<WindowProgram> viewer;
     unsigned long window = 0;
-    Screenshot first, last, turned;
+    Screenshot first, turned;
 };
 
 TEST_F(ViewerTest, FirstFrameShowsEachBandWhereTheShadeTablePutsIt) {
