@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -55,10 +56,6 @@ protected:
         ASSERT_TRUE(std::filesystem::is_regular_file(WINDOWS_VIEWER_PATH)) << WINDOWS_VIEWER_PATH;
     }
     void TearDown() override {
-        if (HasFailure() && last.width > 0) {
-            const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-            last.SaveAsPpm(std::string("failed-") + info->name() + ".ppm");
-        }
         // Killing the time limit would leave wine running: end every
         // program of the prefix instead.
         if (viewer && viewer->Running()) {
@@ -128,75 +125,90 @@ protected:
         EXPECT_EQ(viewer->WaitForExit(kWindowSeconds), 0);
     }
     Screenshot Shot(const std::function<bool(const Screenshot&)>& condition) {
-        last = WaitForScreenshot(window, condition, kWindowSeconds);
-        return last;
+        const Screenshot shot = WaitForScreenshot(window, condition, kWindowSeconds);
+        pictures.Keep("shown", shot);
+        return shot;
     }
 
+    FailurePictures pictures;
     TemporaryDirectory directory;
     std::unique_ptr<WindowProgram> viewer;
     unsigned long window = 0;
-    Screenshot first, last;
+    Screenshot first;
 };
 
-TEST_F(WindowsViewerTest, ShowsWhatTheLinuxViewerShowsAfterTheSameKeys) {
-    const struct {
-        const char* name;
-        Model model;
-        std::vector<std::string> keys;
-        int width = 0, height = 0;  // a resize after the keys, if any
-    } cases[] = {
-        {"the shipped files' first frame", Model::kCylinder, {}},
-        {"the cylinder after nine Downs", Model::kCylinder, std::vector<std::string>(9, "Down")},
-        {"squares after Right", Model::kSquares, {"Right"}},
-        {"squares after three Downs", Model::kSquares, {"Down", "Down", "Down"}},
-        {"squares after Left and two Ups", Model::kSquares, {"Left", "Up", "Up"}},
-        {"squares after Alt+Down", Model::kSquares, {"alt+Down"}},
-        {"overlapping squares, the nearer first", Model::kOverlapping, {}},
-        {"squares after Right and a resize to 500 by 300", Model::kSquares, {"Right"}, 500, 300},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        std::filesystem::remove(directory.File("cylinder.msh"));
-        std::filesystem::remove(directory.File("tex4.dib"));
-        if (c.model == Model::kCylinder) {
-            UseShippedFiles();
-        } else {
-            ASSERT_NO_FATAL_FAILURE(UseSquares(c.model));
-        }
-        const Screenshot expected = LinuxPictureAfter(c.keys, c.width, c.height);
-        ASSERT_FALSE(HasFatalFailure());
+// Each case starts both viewers, so each is a test of its own: one that
+// fails leaves the others to run.
+struct SameKeys {
+    const char* name;  // the test's: letters and digits
+    Model model;
+    std::vector<std::string> keys;
+    int width = 0, height = 0;  // a resize after the keys, if any
+};
+void PrintTo(const SameKeys& c, std::ostream* out) { *out << c.name; }
 
-        ASSERT_NO_FATAL_FAILURE(Start(true));
-        std::string keys;
-        for (const std::string& key : c.keys) keys += " " + key;
-        if (!keys.empty()) {
-            ASSERT_TRUE(SendKeys(window, keys));
-        }
-        // The last picture is the same whichever the window takes first.
-        if (c.width > 0) ResizeWindow(window, c.width, c.height);
-        const Screenshot shown =
-            Shot([&](const Screenshot& s) { return SamePicture(s, expected, kPictureTolerance, nullptr); });
-        std::string difference;
-        // The next cases would wait as long in vain.
-        ASSERT_TRUE(SamePicture(shown, expected, kPictureTolerance, &difference)) << difference;
-        EndWithEscape();
+const SameKeys kSameKeys[] = {
+    {"ShippedFilesFirstFrame", Model::kCylinder, {}},
+    {"CylinderAfterNineDowns", Model::kCylinder, std::vector<std::string>(9, "Down")},
+    {"SquaresAfterRight", Model::kSquares, {"Right"}},
+    {"SquaresAfterThreeDowns", Model::kSquares, {"Down", "Down", "Down"}},
+    {"SquaresAfterLeftAndTwoUps", Model::kSquares, {"Left", "Up", "Up"}},
+    {"SquaresAfterAltDown", Model::kSquares, {"alt+Down"}},
+    {"OverlappingSquaresTheNearerFirst", Model::kOverlapping, {}},
+    {"SquaresAfterRightAndAResizeTo500By300", Model::kSquares, {"Right"}, 500, 300},
+};
+
+class WindowsViewerAfterKeys : public WindowsViewerTest, public ::testing::WithParamInterface<SameKeys> {};
+
+TEST_P(WindowsViewerAfterKeys, ShowsWhatTheLinuxViewerShows) {
+    const SameKeys& c = GetParam();
+    if (c.model == Model::kCylinder) {
+        UseShippedFiles();
+    } else {
+        ASSERT_NO_FATAL_FAILURE(UseSquares(c.model));
     }
+    const Screenshot expected = LinuxPictureAfter(c.keys, c.width, c.height);
+    ASSERT_FALSE(HasFatalFailure());
+    pictures.Keep("linux", expected);
+
+    ASSERT_NO_FATAL_FAILURE(Start(true));
+    std::string keys;
+    for (const std::string& key : c.keys) keys += " " + key;
+    if (!keys.empty()) {
+        ASSERT_TRUE(SendKeys(window, keys));
+    }
+    // The last picture is the same whichever the window takes first.
+    if (c.width > 0) ResizeWindow(window, c.width, c.height);
+    const Screenshot shown =
+        Shot([&](const Screenshot& s) { return SamePicture(s, expected, kPictureTolerance, nullptr); });
+    std::string difference;
+    EXPECT_TRUE(SamePicture(shown, expected, kPictureTolerance, &difference)) << difference;
+    EndWithEscape();
 }
 
-TEST_F(WindowsViewerTest, EscapeAndClosingTheWindowEndWithStatusZero) {
+INSTANTIATE_TEST_SUITE_P(Case, WindowsViewerAfterKeys, ::testing::ValuesIn(kSameKeys),
+                         [](const ::testing::TestParamInfo<SameKeys>& info) { return std::string(info.param.name); });
+
+// Each a wine start of its own, as above.
+class WindowsViewerEnding : public WindowsViewerTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(WindowsViewerEnding, EndsWithStatusZero) {
+    const bool escape = GetParam();
     UseShippedFiles();
-    for (bool escape : {true, false}) {
-        SCOPED_TRACE(escape ? "Escape" : "close");
-        ASSERT_NO_FATAL_FAILURE(Start(true));
-        if (escape) {
-            SendKeys(window, "Escape");
-        } else {
-            CloseThroughWindowSystem(window);
-        }
-        EXPECT_EQ(viewer->WaitForExit(kWindowSeconds), 0);
-        EXPECT_EQ(viewer->Errors(), "");
+    ASSERT_NO_FATAL_FAILURE(Start(true));
+    if (escape) {
+        SendKeys(window, "Escape");
+    } else {
+        CloseThroughWindowSystem(window);
     }
+    EXPECT_EQ(viewer->WaitForExit(kWindowSeconds), 0);
+    EXPECT_EQ(viewer->Errors(), "");
 }
+
+INSTANTIATE_TEST_SUITE_P(By, WindowsViewerEnding, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "Escape" : "ClosingTheWindow");
+                         });
 
 // The window opens before the mesh is read; the failed read ends the
 // program without a word.
