@@ -23,10 +23,13 @@ namespace {
 // Both run Mesa's llvmpipe, wine's through its opengl32; one step of
 // rounding is what a colour may differ by between two drivers' readings.
 constexpr int kPictureTolerance = 1;
-// Every wine run ends by then, whatever the test waits for.
-constexpr const char* kWineRunSeconds = "60";
-// A wine start in a prepared prefix takes a second or two; a loaded machine more.
+// Every wine run ends by then: when the four waits on one run (its window,
+// its first frame, the picture, its exit) have had their time.
+constexpr const char* kWineRunSeconds = "120";
+// A wine start in a prepared prefix takes a second or two; a loaded machine
+// more. The Linux viewer's waits are those of its own tests.
 constexpr double kWindowSeconds = 30;
+constexpr double kLinuxWindowSeconds = 10;
 const Pixel kWhite{255, 255, 255};
 
 enum class Model { kCylinder, kSquares, kOverlapping };
@@ -77,6 +80,7 @@ protected:
 
     // Starts the viewer (Linux's or, under wine, Windows') in the folder.
     void LaunchViewer(bool windows) {
+        seconds = windows ? kWindowSeconds : kLinuxWindowSeconds;
         if (windows) {
             viewer = std::make_unique<WindowProgram>(
                 RUN_UNDER_WINE, directory.path(),
@@ -88,7 +92,7 @@ protected:
     // Starts the viewer and finds its window.
     void StartViewer(bool windows) {
         LaunchViewer(windows);
-        window = viewer->FindWindow("Quillmere", kWindowSeconds);
+        window = viewer->FindWindow("Quillmere", seconds);
         ASSERT_NE(window, 0u) << "no window; " << viewer->Errors();
     }
     // Starts the viewer and waits for its first frame.
@@ -122,10 +126,10 @@ protected:
     }
     void EndWithEscape() {
         SendKeys(window, "Escape");
-        EXPECT_EQ(viewer->WaitForExit(kWindowSeconds), 0);
+        EXPECT_EQ(viewer->WaitForExit(seconds), 0);
     }
     Screenshot Shot(const std::function<bool(const Screenshot&)>& condition) {
-        const Screenshot shot = WaitForScreenshot(window, condition, kWindowSeconds);
+        const Screenshot shot = WaitForScreenshot(window, condition, seconds);
         pictures.Keep("shown", shot);
         return shot;
     }
@@ -133,6 +137,7 @@ protected:
     FailurePictures pictures;
     TemporaryDirectory directory;
     std::unique_ptr<WindowProgram> viewer;
+    double seconds = 0;  // the running viewer's limit for each wait
     unsigned long window = 0;
     Screenshot first;
 };
