@@ -28,9 +28,12 @@ void WriteBinaryStl(const std::string& path, const std::list<Triangle>& triangle
 }
 
 double TimeConvert(const std::string& stl, const std::string& out) {
-    return SecondsOf([&] {
-        if (!RunProgram({MSH_PATH, "convert", stl, out}, "")) Fail("msh convert " + stl + " failed");
-    });
+    RunOptions apart;
+    apart.capture = Capture::kApart;
+    RunResult run;
+    const double seconds = SecondsOf([&] { run = RunProgram({MSH_PATH, "convert", stl, out}, apart); });
+    if (run.status != 0) Fail("msh convert " + stl + " failed: " + run.errors);
+    return seconds;
 }
 
 double TimePlainImport(const std::string& stl) {

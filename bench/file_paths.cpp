@@ -84,10 +84,12 @@ double MeasureInNewProcess(const std::string& kind, const std::string& mesh, con
     static const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
     std::vector<std::string> args{self, "--measure", kind, mesh};
     if (!saved.empty()) args.push_back(saved);
-    std::string output;
+    RunOptions apart;
+    apart.capture = Capture::kApart;
+    const RunResult run = RunProgram(args, apart);
     char* end = nullptr;
-    const bool ran = RunProgram(args, "", &output);
-    const double value = std::strtod(output.c_str(), &end);
-    if (!ran || end == output.c_str()) Fail("the measurement " + kind + " of " + mesh + " failed");
+    const double value = std::strtod(run.output.c_str(), &end);
+    if (run.status != 0 || end == run.output.c_str())
+        Fail("the measurement " + kind + " of " + mesh + " failed: " + run.errors);
     return value;
 }

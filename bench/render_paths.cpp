@@ -6,9 +6,11 @@
 
 double TimeRender(const std::string& folder, int width, int height) {
     const std::string size = std::to_string(width) + "x" + std::to_string(height);
-    bool rendered = false;
-    const double seconds =
-        SecondsOf([&] { rendered = RunProgram({RENDER_PATH, "out.png", "--size", size}, folder); });
-    if (!rendered) Fail("quillmere_render in " + folder + " failed");
+    RunOptions options;
+    options.folder = folder;
+    options.capture = Capture::kApart;
+    RunResult run;
+    const double seconds = SecondsOf([&] { run = RunProgram({RENDER_PATH, "out.png", "--size", size}, options); });
+    if (run.status != 0) Fail("quillmere_render in " + folder + " failed: " + run.errors);
     return seconds;
 }

@@ -11,21 +11,22 @@
 #include <list>
 
 #include "byte_files.h"
-#include "commands.h"
 #include "mesh_file.h"
 #include "model_files.h"
+#include "msh_run.h"
 #include "temporary_directory.h"
 
 namespace {
 
 // A converted model that needs a file it may not open would wait for ever on
 // a pipe: the time limit ends such a run well within the test's own.
-const std::string kTimeLimit = " --time-limit 10";
+const char* const kTimeLimit = "10";
 
 // msh convert IN OUT run in folder, standard output and error together.
-CommandResult ConvertIn(const std::string& folder, const std::string& in, const std::string& out) {
-    return RunCommand("cd " + ShellWord(folder) + " && " + ShellWord(MSH_PATH) + " convert " + ShellWord(in) + " " +
-                      ShellWord(out) + kTimeLimit + " 2>&1");
+RunResult ConvertIn(const std::string& folder, const std::string& in, const std::string& out) {
+    RunOptions options;
+    options.folder = folder;
+    return RunMsh({"convert", in, out, "--time-limit", kTimeLimit}, options);
 }
 
 // The triangle (0, 0, 0), (size, 0, 0), (0, size, 0) as little-endian floats.
@@ -70,7 +71,7 @@ protected:
     void ExpectRefused(const std::string& in, const std::string& cause) {
         const std::string out = directory.File("out.msh");
         std::filesystem::remove(out);
-        const CommandResult result = ConvertIn(Model(""), in, out);
+        const RunResult result = ConvertIn(Model(""), in, out);
         EXPECT_EQ(result.status, 1) << result.output;
         EXPECT_EQ(result.output.rfind("msh: " + in + ": ", 0), 0u) << result.output;
         EXPECT_NE(result.output.find(cause), std::string::npos) << result.output;
@@ -103,7 +104,7 @@ TEST_F(HostileModelTest, AFaceIndexPastTheVerticesIsRefused) {
     // A refused material library it could do without is not what failed it.
     WriteText(directory.File("above.mtl"), "newmtl red\n");
     WriteText(Model("blame.obj"), "mtllib ../above.mtl\nv 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 99\n");
-    const CommandResult blamed = ConvertIn(Model(""), "blame.obj", directory.File("out.msh"));
+    const RunResult blamed = ConvertIn(Model(""), "blame.obj", directory.File("out.msh"));
     EXPECT_EQ(blamed.status, 1) << blamed.output;
     EXPECT_EQ(blamed.output.find("above.mtl"), std::string::npos) << blamed.output;
 }
@@ -162,7 +163,7 @@ TEST_F(HostileModelTest, FilesInTheFolderAreReadAndOthersThatItCanDoWithoutAreSk
         SCOPED_TRACE(in);
         const std::string out = directory.File("out.msh");
         std::filesystem::remove(out);
-        const CommandResult result = ConvertIn(Model(""), in, out);
+        const RunResult result = ConvertIn(Model(""), in, out);
         EXPECT_EQ(result.status, 0) << result.output;
         std::list<Triangle> triangles;
         std::int32_t count = 0;

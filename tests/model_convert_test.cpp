@@ -10,19 +10,14 @@
 #include <sstream>
 
 #include "byte_files.h"
-#include "commands.h"
 #include "import_limits.h"
 #include "model_import.h"
 #include "mesh_file.h"
 #include "model_files.h"
+#include "msh_run.h"
 #include "temporary_directory.h"
 
 namespace {
-
-// Its standard output and error together.
-CommandResult RunMsh(const std::string& arguments) {
-    return RunCommand(ShellWord(MSH_PATH) + " " + arguments + " 2>&1");
-}
 
 struct Vec {
     double x, y, z;
@@ -89,7 +84,7 @@ TEST_F(ModelConvertTest, CubesInEachFormatKeepOrMakeTheirNormals) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
         const std::string out = directory.File(std::string(c.file) + ".msh");
-        const CommandResult converted = RunMsh("convert " + In(c.file) + " " + out);
+        const RunResult converted = RunMsh({"convert", In(c.file), out});
         ASSERT_EQ(converted.status, 0) << converted.output;
         EXPECT_NE(converted.output.find("wrote 12 triangles"), std::string::npos) << converted.output;
         EXPECT_NE(converted.output.find(c.normals), std::string::npos) << converted.output;
@@ -104,7 +99,7 @@ TEST_F(ModelConvertTest, GeneratedNormalsAreSmoothBelowTheCreaseAngle) {
               "v 0 0 0.2\nv -1 -1 0\nv 1 -1 0\nv 1 1 0\nv -1 1 0\n"
               "f 1 2 3\nf 1 3 4\nf 1 4 5\nf 1 5 2\n");
     const std::string out = directory.File("roof.msh");
-    ASSERT_EQ(RunMsh("convert " + In("roof.obj") + " " + out + " --no-fit").status, 0);
+    ASSERT_EQ(RunMsh({"convert", In("roof.obj"), out, "--no-fit"}).status, 0);
     for (const Triangle& t : ReadConverted(out)) {
         const Vector4& apex = t.vertices[0].normal;
         EXPECT_NEAR(apex.x, 0, 1e-5);
@@ -116,9 +111,9 @@ TEST_F(ModelConvertTest, GeneratedNormalsAreSmoothBelowTheCreaseAngle) {
 TEST_F(ModelConvertTest, FitCentresTheBoxAndPutsTheOutlineAt18) {
     WriteText(In("far.obj"), CubeAsObj(Cube({10, 20, -30}, 50), false));
     const std::string fitted = directory.File("fitted.msh"), kept = directory.File("kept.msh");
-    const CommandResult fit = RunMsh("convert " + In("far.obj") + " " + fitted);
+    const RunResult fit = RunMsh({"convert", In("far.obj"), fitted});
     ASSERT_EQ(fit.status, 0) << fit.output;
-    ASSERT_EQ(RunMsh("convert " + In("far.obj") + " " + kept + " --no-fit").status, 0);
+    ASSERT_EQ(RunMsh({"convert", In("far.obj"), kept, "--no-fit"}).status, 0);
 
     const double farthest = 1.8 / 1.03;  // a cube's corners all lie farthest
     char scale[32];
@@ -145,7 +140,7 @@ TEST_F(ModelConvertTest, NodeTransformsApplyAndOtherPrimitivesAreDropped) {
               "\"accessors\":[{\"bufferView\":0,\"componentType\":5126,\"count\":3,\"type\":\"VEC3\","
               "\"min\":[0,0,0],\"max\":[1,1,0]}]}");
     const std::string gltf = directory.File("moved.msh");
-    const CommandResult moved = RunMsh("convert " + In("moved.gltf") + " " + gltf + " --no-fit");
+    const RunResult moved = RunMsh({"convert", In("moved.gltf"), gltf, "--no-fit"});
     ASSERT_EQ(moved.status, 0) << moved.output;
     const std::list<Triangle> triangle = ReadConverted(gltf);
     ASSERT_EQ(triangle.size(), 1u);
@@ -161,13 +156,13 @@ TEST_F(ModelConvertTest, NodeTransformsApplyAndOtherPrimitivesAreDropped) {
               "property float nx\nproperty float ny\nproperty float nz\nelement face 1\n"
               "property list uchar int vertex_indices\nend_header\n"
               "0 0 0 0 0.6 0.8\n1 0 0 0 0.6 0.8\n0 1 0 0 0.6 0.8\n3 0 1 2\n");
-    const CommandResult ply = RunMsh("convert " + In("lit.ply") + " " + directory.File("lit.msh"));
+    const RunResult ply = RunMsh({"convert", In("lit.ply"), directory.File("lit.msh")});
     ASSERT_EQ(ply.status, 0) << ply.output;
     EXPECT_NE(ply.output.find("normals: 1 from the file, 0 generated"), std::string::npos) << ply.output;
     EXPECT_NEAR(ReadConverted(directory.File("lit.msh")).front().vertices[2].normal.y, 0.6f, 1e-6);
 
     WriteText(In("mixed.obj"), "v 0 0 0\nv 1 0 0\nv 0 1 0\nv 1 1 1\nf 1 2 3\nl 1 4\nl 2 4\np 4\n");
-    const CommandResult mixed = RunMsh("convert " + In("mixed.obj") + " " + directory.File("mixed.msh"));
+    const RunResult mixed = RunMsh({"convert", In("mixed.obj"), directory.File("mixed.msh")});
     ASSERT_EQ(mixed.status, 0) << mixed.output;
     EXPECT_NE(mixed.output.find("wrote 1 triangle to"), std::string::npos) << mixed.output;
     EXPECT_NE(mixed.output.find("dropped 1 point and 2 lines"), std::string::npos) << mixed.output;
@@ -186,7 +181,7 @@ TEST_F(ModelConvertTest, FileNormalsAreKeptOfUnitLengthOrMadeWhereSomeAreMissing
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
         const std::string out = directory.File(std::string(c.file) + ".msh");
-        const CommandResult converted = RunMsh("convert " + In(c.file) + " " + out + " --no-fit");
+        const RunResult converted = RunMsh({"convert", In(c.file), out, "--no-fit"});
         ASSERT_EQ(converted.status, 0) << converted.output;
         EXPECT_NE(converted.output.find(c.normals), std::string::npos) << converted.output;
         for (const Triangle& t : ReadConverted(out))
@@ -197,7 +192,7 @@ TEST_F(ModelConvertTest, FileNormalsAreKeptOfUnitLengthOrMadeWhereSomeAreMissing
 TEST_F(ModelConvertTest, MeshFilesAreCopiedRecordForRecord) {
     const std::string in = In("shipped.msh"), out = directory.File("copy.msh");
     std::filesystem::copy_file(QUILLMERE_RUN_DIR "/cylinder.msh", in);
-    const CommandResult copied = RunMsh("convert " + in + " " + out);
+    const RunResult copied = RunMsh({"convert", in, out});
     ASSERT_EQ(copied.status, 0) << copied.output;
     EXPECT_NE(copied.output.find("record for record"), std::string::npos) << copied.output;
     EXPECT_EQ(ReadBytes(out), ReadBytes(in));
@@ -240,11 +235,11 @@ TEST_F(ModelConvertTest, MeshFilesThatShowNothingAreRefusedButDescribed) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         WriteBytes(In(c.name), c.bytes);
-        const CommandResult converted = RunMsh("convert " + In(c.name) + " " + directory.File("out.msh"));
+        const RunResult converted = RunMsh({"convert", In(c.name), directory.File("out.msh")});
         EXPECT_EQ(converted.status, 1);
         EXPECT_EQ(converted.output, "msh: " + In(c.name) + ": " + c.cause + "\n");
         EXPECT_FALSE(std::filesystem::exists(directory.File("out.msh")));
-        const CommandResult described = RunMsh("info " + In(c.name));
+        const RunResult described = RunMsh({"info", In(c.name)});
         EXPECT_EQ(described.status, 0) << described.output;
         EXPECT_NE(described.output.find(c.info), std::string::npos) << described.output;
     }
@@ -258,10 +253,12 @@ TEST_F(ModelConvertTest, AMeshFileIsReadUnderTheLimits) {
     Put32(header, 0x7FFFFFFFu);
     WriteBytes(In("sparse.msh"), header);
     std::filesystem::resize_file(In("sparse.msh"), std::uintmax_t(1) << 40);  // a hole, all zeros
-    for (const std::string& command : {"info " + In("sparse.msh"), "convert " + In("sparse.msh") + " " +
-                                                                      directory.File("out.msh")}) {
-        SCOPED_TRACE(command);
-        const CommandResult result = RunMsh(command + " --memory-limit 64 --time-limit 60");
+    for (std::vector<std::string> command :
+         {std::vector<std::string>{"info", In("sparse.msh")},
+          {"convert", In("sparse.msh"), directory.File("out.msh")}}) {
+        SCOPED_TRACE(command[0]);
+        command.insert(command.end(), {"--memory-limit", "64", "--time-limit", "60"});
+        const RunResult result = RunMsh(command);
         EXPECT_EQ(result.status, 1);
         EXPECT_EQ(result.output, "msh: " + In("sparse.msh") + ": the importer ran out of memory (limit 64 MiB)\n");
     }
@@ -290,23 +287,24 @@ TEST_F(ModelConvertTest, BadInputGivesOneLineAndLeavesOutAsItWas) {
 
     const std::string out = directory.File("out.msh");
     const struct {
-        std::string arguments, file, cause;
+        std::vector<std::string> arguments;
+        std::string file, cause;
     } cases[] = {
-        {"convert " + In("missing.obj") + " " + out, In("missing.obj"), "cannot open it: No such file"},
-        {"convert " + In("garbage.xyz") + " " + out, In("garbage.xyz"), "reader"},
-        {"convert " + In("lines.obj") + " " + out, In("lines.obj"), "no triangles"},
-        {"convert " + In("flat.obj") + " " + out, In("flat.obj"), "no size"},
-        {"convert " + In("nan.ply") + " " + out, In("nan.ply"), "not all finite"},
-        {"convert " + In("cut.msh") + " " + out, In("cut.msh"), "not a complete mesh file"},
-        {"convert " + In("fifo.obj") + " " + out, In("fifo.obj"), "not a regular file"},
-        {"convert " + In("cube.obj") + " " + directory.File("no/folder/out.msh"), directory.File("no/folder/out.msh"),
+        {{"convert", In("missing.obj"), out}, In("missing.obj"), "cannot open it: No such file"},
+        {{"convert", In("garbage.xyz"), out}, In("garbage.xyz"), "reader"},
+        {{"convert", In("lines.obj"), out}, In("lines.obj"), "no triangles"},
+        {{"convert", In("flat.obj"), out}, In("flat.obj"), "no size"},
+        {{"convert", In("nan.ply"), out}, In("nan.ply"), "not all finite"},
+        {{"convert", In("cut.msh"), out}, In("cut.msh"), "not a complete mesh file"},
+        {{"convert", In("fifo.obj"), out}, In("fifo.obj"), "not a regular file"},
+        {{"convert", In("cube.obj"), directory.File("no/folder/out.msh")}, directory.File("no/folder/out.msh"),
          "cannot write it"},
-        {"convert " + In("cube.obj") + " " + out + " --time-limit 0.001", In("cube.obj"), "longer than its limit"},
+        {{"convert", In("cube.obj"), out, "--time-limit", "0.001"}, In("cube.obj"), "longer than its limit"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.arguments);
+        SCOPED_TRACE(Joined(c.arguments));
         WriteText(out, "what was there");
-        const CommandResult result = RunMsh(c.arguments);
+        const RunResult result = RunMsh(c.arguments);
         EXPECT_EQ(result.status, 1);
         EXPECT_EQ(result.output.rfind("msh: " + c.file + ": ", 0), 0u) << result.output;
         EXPECT_NE(result.output.find(c.cause), std::string::npos) << result.output;
@@ -333,8 +331,8 @@ TEST_F(ModelConvertTest, AnImportBeyondItsMemoryLimitIsStoppedAndNamed) {
     for (int limit : {64, 256, 264, 272, 280, 288, 296, 304, 312, 320}) {
         SCOPED_TRACE(limit);
         const std::string out = directory.File(std::to_string(limit) + ".msh");
-        const CommandResult result =
-            RunMsh("convert " + In("big.stl") + " " + out + " --memory-limit " + std::to_string(limit));
+        const RunResult result =
+            RunMsh({"convert", In("big.stl"), out, "--memory-limit", std::to_string(limit)});
         EXPECT_EQ(std::count(result.output.begin(), result.output.end(), '\n'), 1) << result.output;
         if (limit == 64) {
             EXPECT_EQ(result.status, 1);
@@ -351,24 +349,35 @@ TEST_F(ModelConvertTest, AnImportBeyondItsMemoryLimitIsStoppedAndNamed) {
 }
 #endif
 
+// text as one word of a shell command, whatever characters it holds (a
+// checkout's path may hold spaces).
+std::string ShellWord(const std::string& text) {
+    std::string word = "'";
+    for (char c : text) word += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return word + "'";
+}
+
 // On a terminal (script gives msh one) the bar names its phase and counts
 // the seconds even while the importer reports nothing (here its open of the
 // model is held back by strace), and a message starts a line of its own.
 TEST_F(ModelConvertTest, OnATerminalTheBarNamesItsPhaseAndMessagesStartTheirOwnLine) {
     WriteText(In("cube.obj"), CubeAsObj(Cube({0, 0, 0}, 1), false));
+    // script runs its command through a shell: the one string it takes.
     auto onTerminal = [&](const std::string& command) {
-        return RunCommand("cd " + ShellWord(directory.path()) + " && ASAN_OPTIONS=detect_leaks=0 script -qfec " +
-                          ShellWord(command) + " /dev/null");
+        RunOptions options;
+        options.folder = directory.path();
+        options.set = {{"ASAN_OPTIONS", "detect_leaks=0"}};
+        return RunProgram({"script", "-qfec", command, "/dev/null"}, options);
     };
     const std::string msh = ShellWord(MSH_PATH);
-    const CommandResult slow = onTerminal("strace -f -o /dev/null -P cube.obj -e inject=openat:delay_enter=4500000:when=1 " +
+    const RunResult slow = onTerminal("strace -f -o /dev/null -P cube.obj -e inject=openat:delay_enter=4500000:when=1 " +
                                           msh + " convert cube.obj out.msh");
     EXPECT_EQ(slow.status, 0) << slow.output;
     for (const char* part : {"reading   [", "   0%    1 s", "   0%    2 s", "   0%    3 s", "normals   [", "] 100%"})
         EXPECT_NE(slow.output.find(part), std::string::npos) << part << " in " << slow.output;
     EXPECT_NE(slow.output.find("\rmsh: cube.obj: wrote 12 triangles to out.msh"), std::string::npos) << slow.output;
 
-    const CommandResult late = onTerminal(msh + " convert cube.obj late.msh --time-limit 0.001");
+    const RunResult late = onTerminal(msh + " convert cube.obj late.msh --time-limit 0.001");
     EXPECT_EQ(late.status, 1) << late.output;
     const std::size_t message = late.output.find("msh: cube.obj: the importer took longer");
     ASSERT_NE(message, std::string::npos) << late.output;
@@ -388,7 +397,7 @@ std::string Number(T value) {
 }
 
 TEST(MshHelp, ListsEveryCommandWithItsOptionsAndLimits) {
-    const CommandResult help = RunMsh("--help");
+    const RunResult help = RunMsh({"--help"});
     EXPECT_EQ(help.status, 0);
     const ImportLimits defaults;
     const std::string limits = "(default\n" + Number(defaults.seconds) + ", at most " + Number(kMaxImportSeconds) +
@@ -406,15 +415,16 @@ TEST(MshHelp, ListsEveryCommandWithItsOptionsAndLimits) {
         EXPECT_NE(help.output.find(part), std::string::npos) << part;
 
     // One command's help is that command's part.
-    for (const char* arguments : {"render --help", "--help render", "render a.obj -h"}) {
-        SCOPED_TRACE(arguments);
-        const CommandResult render = RunMsh(arguments);
+    for (const std::vector<std::string>& arguments : {std::vector<std::string>{"render", "--help"},
+                                                       {"--help", "render"}, {"render", "a.obj", "-h"}}) {
+        SCOPED_TRACE(Joined(arguments));
+        const RunResult render = RunMsh(arguments);
         EXPECT_EQ(render.status, 0);
         EXPECT_NE(render.output.find("render IN OUT.png"), std::string::npos) << render.output;
         EXPECT_EQ(render.output.find("convert IN OUT.msh"), std::string::npos) << render.output;
     }
 
-    const CommandResult version = RunMsh("--version");
+    const RunResult version = RunMsh({"--version"});
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.output, "msh " MSH_VERSION "\n");
 }
@@ -426,74 +436,80 @@ TEST(MshCommandLine, EachMistakeIsOneLineBeforeAnyWork) {
     TemporaryDirectory directory;
     const std::string model = directory.File("missing.obj");
     const std::string png = directory.File("out.png"), msh = directory.File("out.msh");
+    const std::vector<std::string> render = {"render", model, png};
+    auto rendering = [&](std::vector<std::string> options) {
+        options.insert(options.begin(), render.begin(), render.end());
+        return options;
+    };
     const struct {
-        std::string arguments, line;
+        std::vector<std::string> arguments;
+        std::string line;
     } cases[] = {
-        {"", "msh: a command is missing; see msh --help"},
-        {"frobnicate x", "msh: unknown command 'frobnicate'; see msh --help"},
-        {"convert", "msh: convert: IN is missing; see msh convert --help"},
-        {"convert " + model, "msh: convert: OUT is missing; see msh convert --help"},
-        {"info", "msh: info: FILE is missing; see msh info --help"},
-        {"convert " + model + " " + msh + " --fit", "msh: convert: unknown option '--fit'; see msh convert --help"},
-        {"convert " + model + " " + msh + " extra", "msh: convert: unexpected argument 'extra'; see msh convert --help"},
-        {"render " + model + " " + png + " --yaw", "msh: render: --yaw needs a value; see msh render --help"},
+        {{}, "msh: a command is missing; see msh --help"},
+        {{"frobnicate", "x"}, "msh: unknown command 'frobnicate'; see msh --help"},
+        {{"convert"}, "msh: convert: IN is missing; see msh convert --help"},
+        {{"convert", model}, "msh: convert: OUT is missing; see msh convert --help"},
+        {{"info"}, "msh: info: FILE is missing; see msh info --help"},
+        {{"convert", model, msh, "--fit"}, "msh: convert: unknown option '--fit'; see msh convert --help"},
+        {{"convert", model, msh, "extra"}, "msh: convert: unexpected argument 'extra'; see msh convert --help"},
+        {rendering({"--yaw"}), "msh: render: --yaw needs a value; see msh render --help"},
         // The parser alone would take the next option as the value.
-        {"render " + model + " " + png + " --yaw --pitch 3", "msh: render: --yaw needs a value; see msh render --help"},
-        {"render " + model + " " + png + " --ramp", "msh: render: --ramp needs a value; see msh render --help"},
-        {"render " + model + " " + png + " --yaw nan",
+        {rendering({"--yaw", "--pitch", "3"}), "msh: render: --yaw needs a value; see msh render --help"},
+        {rendering({"--ramp"}), "msh: render: --ramp needs a value; see msh render --help"},
+        {rendering({"--yaw", "nan"}),
          "msh: render: --yaw takes a finite angle in degrees, not 'nan'; see msh render --help"},
-        {"render " + model + " " + png + " --pitch 1e39",
+        {rendering({"--pitch", "1e39"}),
          "msh: render: --pitch takes a finite angle in degrees, not '1e39'; see msh render --help"},
-        {"render " + model + " " + png + " --size 0x10",
+        {rendering({"--size", "0x10"}),
          "msh: render: --size takes WIDTHxHEIGHT in pixels, each at least 1, not '0x10'; see msh render --help"},
-        {"render " + model + " " + png + " --size 10", "msh: render: --size takes WIDTHxHEIGHT in pixels, each at least "
-                                                       "1, not '10'; see msh render --help"},
-        {"view " + model + " --time-limit -1",
+        {rendering({"--size", "10"}), "msh: render: --size takes WIDTHxHEIGHT in pixels, each at least "
+                                      "1, not '10'; see msh render --help"},
+        {{"view", model, "--time-limit", "-1"},
          "msh: view: --time-limit takes seconds from above 0 to 86400, not '-1'; see msh view --help"},
-        {"info " + model + " --memory-limit 10",
+        {{"info", model, "--memory-limit", "10"},
          "msh: info: --memory-limit takes MiB from 64 to 1048576, not '10'; see msh info --help"},
-        {"render " + model + " " + directory.File("out.jpg"),
+        {{"render", model, directory.File("out.jpg")},
          "msh: render: OUT '" + directory.File("out.jpg") + "' must end in .png; see msh render --help"},
-        {"convert " + model + " " + directory.File("out.obj"),
+        {{"convert", model, directory.File("out.obj")},
          "msh: convert: OUT '" + directory.File("out.obj") + "' must end in .msh; see msh convert --help"},
-        {"ramp " + directory.File("ramp.png"),
+        {{"ramp", directory.File("ramp.png")},
          "msh: ramp: OUT '" + directory.File("ramp.png") + "' must end in .dib or .bmp; see msh ramp --help"},
-        {"cylinder " + directory.File("c"),
+        {{"cylinder", directory.File("c")},
          "msh: cylinder: OUT '" + directory.File("c") + "' must end in .msh; see msh cylinder --help"},
-        {"render " + model + " " + png + " --size=", "msh: render: --size needs a value; see msh render --help"},
-        {"render " + model + " " + png + " --yaw 1 --yaw=2", "msh: render: --yaw is given twice; see msh render --help"},
+        {rendering({"--size="}), "msh: render: --size needs a value; see msh render --help"},
+        {rendering({"--yaw", "1", "--yaw=2"}), "msh: render: --yaw is given twice; see msh render --help"},
         // A value is a value, even one that looks like asking for help.
-        {"render " + model + " " + png + " --pitch -h",
+        {rendering({"--pitch", "-h"}),
          "msh: render: --pitch takes a finite angle in degrees, not '-h'; see msh render --help"},
-        {"--version x", "msh: unexpected argument 'x'; see msh --help"},
-        {"--frobnicate", "msh: unknown option '--frobnicate'; see msh --help"},
+        {{"--version", "x"}, "msh: unexpected argument 'x'; see msh --help"},
+        {{"--frobnicate"}, "msh: unknown option '--frobnicate'; see msh --help"},
         // A name can't forge a second line or drive the terminal.
-        {"\"$(printf 'frob\\nmsh\\033')\"", "msh: unknown command 'frob\\x0Amsh\\x1B'; see msh --help"},
+        {{"frob\nmsh\033"}, "msh: unknown command 'frob\\x0Amsh\\x1B'; see msh --help"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.arguments);
-        const CommandResult result = RunMsh(c.arguments);
+        SCOPED_TRACE(Joined(c.arguments));
+        const RunResult result = RunMsh(c.arguments);
         EXPECT_EQ(result.status, 2);
         EXPECT_EQ(result.output, c.line + "\n");
     }
     EXPECT_TRUE(std::filesystem::is_empty(directory.path()));
 
     // Any case of the extension is the extension.
-    EXPECT_EQ(RunMsh("cylinder " + directory.File("C.MSH")).status, 0);
-    EXPECT_EQ(RunMsh("ramp " + directory.File("R.Bmp")).status, 0);
+    EXPECT_EQ(RunMsh({"cylinder", directory.File("C.MSH")}).status, 0);
+    EXPECT_EQ(RunMsh({"ramp", directory.File("R.Bmp")}).status, 0);
 }
 
 // OUT that names IN, under its own name or another, would replace the model.
 TEST(MshCommandLine, AnOutThatIsInItselfIsRefused) {
     TemporaryDirectory directory;
-    ASSERT_EQ(RunMsh("cylinder " + directory.File("model.msh")).status, 0);
+    ASSERT_EQ(RunMsh({"cylinder", directory.File("model.msh")}).status, 0);
     std::filesystem::create_symlink("model.msh", directory.File("alias.msh"));
     const Bytes before = ReadBytes(directory.File("model.msh"));
     for (const char* out : {"model.msh", "alias.msh", "./model.msh"}) {
         SCOPED_TRACE(out);
-        const CommandResult result =
-            RunCommand("cd " + ShellWord(directory.path()) + " && " + ShellWord(MSH_PATH) + " convert model.msh " +
-                       out + " 2>&1");
+        RunOptions inTheFolder;
+        inTheFolder.folder = directory.path();
+        const RunResult result = RunMsh({"convert", "model.msh", out}, inTheFolder);
         EXPECT_EQ(result.status, 2);
         EXPECT_EQ(result.output, std::string("msh: convert: OUT '") + out +
                                      "' is IN itself: it would replace the model; see msh convert --help\n");

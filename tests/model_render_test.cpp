@@ -11,8 +11,9 @@
 
 #include "bitmap_builder.h"
 #include "byte_files.h"
-#include "commands.h"
 #include "model_files.h"
+#include "msh_run.h"
+#include "picture_compare.h"
 #include "png_reader.h"
 #include "temporary_directory.h"
 #include "viewer_background.h"
@@ -20,32 +21,32 @@
 
 namespace {
 
-struct Outcome {
-    int status;
-    std::string errors;  // standard error alone
-};
-
 class ModelRenderTest : public ::testing::Test {
 protected:
     void SetUp() override { std::filesystem::create_directory(temporary); }
+    // With no display, in folder (empty: here), and standard error apart;
     // TMPDIR points msh's private folder into the test's own.
-    Outcome Run(const std::string& program, const std::string& arguments, const std::string& folder = "") {
-        const std::string errors = directory.File("errors.txt");
-        const std::string go = folder.empty() ? "" : "cd " + ShellWord(folder) + " && ";
-        const CommandResult result = RunCommand(go + "env -u DISPLAY TMPDIR=" + ShellWord(temporary) + " " +
-                                                ShellWord(program) + " " + arguments + " >/dev/null 2>" +
-                                                ShellWord(errors));
-        const Bytes text = ReadBytes(errors);
-        return Outcome{result.status, std::string(text.begin(), text.end())};
+    RunOptions Options(const std::string& folder = "") const {
+        RunOptions options;
+        options.folder = folder;
+        options.unset = {"DISPLAY"};
+        options.set = {{"TMPDIR", temporary}};
+        options.capture = Capture::kApart;
+        return options;
     }
-    Outcome Msh(const std::string& arguments) { return Run(MSH_PATH, arguments); }
+    RunResult Msh(const std::vector<std::string>& args, const std::string& folder = "") const {
+        return RunMsh(args, Options(folder));
+    }
+    // The file's picture, kept under its file name.
     PngFile Picture(const std::string& path) {
         PngFile png;
         EXPECT_TRUE(ReadPngFile(path, png)) << path;
+        pictures.Keep(std::filesystem::path(path).filename().string(), png.picture);
         return png;
     }
     bool TemporaryFolderGone() const { return std::filesystem::is_empty(temporary); }
 
+    FailurePictures pictures;
     TemporaryDirectory directory;
     const std::string temporary = directory.File("tmp");
 };
@@ -53,7 +54,7 @@ protected:
 TEST_F(ModelRenderTest, WritesTheFittedModelAtTheSizeAskedWithNoDisplay) {
     WriteText(directory.File("cube.obj"), CubeAsObj(Cube({40, 0, 0}, 10), false));
     const std::string out = directory.File("cube.png");
-    const Outcome rendered = Msh("render " + directory.File("cube.obj") + " " + out + " --size 300x200 --yaw 30");
+    const RunResult rendered = Msh({"render", directory.File("cube.obj"), out, "--size", "300x200", "--yaw", "30"});
     ASSERT_EQ(rendered.status, 0) << rendered.errors;
     EXPECT_EQ(rendered.errors, "");
     const PngFile png = Picture(out);
@@ -64,7 +65,7 @@ TEST_F(ModelRenderTest, WritesTheFittedModelAtTheSizeAskedWithNoDisplay) {
     EXPECT_TRUE(TemporaryFolderGone());
 
     // A relative OUT names a file where msh runs, not where the renderer does.
-    ASSERT_EQ(Run(MSH_PATH, "render cube.obj relative.png", directory.path()).status, 0);
+    ASSERT_EQ(Msh({"render", "cube.obj", "relative.png"}, directory.path()).status, 0);
     EXPECT_EQ(Picture(directory.File("relative.png")).picture.width, 400);
 }
 
@@ -73,10 +74,13 @@ TEST_F(ModelRenderTest, WritesTheFittedModelAtTheSizeAskedWithNoDisplay) {
 TEST_F(ModelRenderTest, AMeshFileGivesTheRenderersOwnPicture) {
     std::filesystem::copy_file(QUILLMERE_RUN_DIR "/cylinder.msh", directory.File("cylinder.msh"));
     std::filesystem::copy_file(QUILLMERE_RUN_DIR "/tex4.dib", directory.File("tex4.dib"));
-    ASSERT_EQ(Run(RENDER_PATH, "direct.png --yaw 30 --pitch 20", directory.path()).status, 0);
-    ASSERT_EQ(Msh("render " + directory.File("cylinder.msh") + " " + directory.File("msh.png") + " --yaw 30 --pitch 20")
-                  .status,
+    ASSERT_EQ(RunProgram({RENDER_PATH, "direct.png", "--yaw", "30", "--pitch", "20"}, Options(directory.path())).status,
               0);
+    const RunResult msh =
+        Msh({"render", directory.File("cylinder.msh"), directory.File("msh.png"), "--yaw", "30", "--pitch", "20"});
+    ASSERT_EQ(msh.status, 0) << msh.errors;
+    Picture(directory.File("direct.png"));
+    Picture(directory.File("msh.png"));
     EXPECT_EQ(ReadBytes(directory.File("msh.png")), ReadBytes(directory.File("direct.png")));
 }
 
@@ -94,31 +98,36 @@ TEST_F(ModelRenderTest, BadInputEndsWithOneErrorLineAndNoPicture) {
     WriteBytes(directory.File("wide.dib"), Build(wide));
     std::filesystem::create_directory(directory.File("folder.png"));
     const struct {
-        std::string arguments, line;
+        std::vector<std::string> arguments;
+        std::string line;
         int status;
     } cases[] = {
-        {"cube.obj out.png --yaw nan", "msh: render: --yaw takes a finite angle in degrees, not 'nan'; see msh render --help", 2},
-        {"cube.obj out.png --size 0x0",
+        {{"render", "cube.obj", "out.png", "--yaw", "nan"},
+         "msh: render: --yaw takes a finite angle in degrees, not 'nan'; see msh render --help", 2},
+        {{"render", "cube.obj", "out.png", "--size", "0x0"},
          "msh: render: --size takes WIDTHxHEIGHT in pixels, each at least 1, not '0x0'; see msh render --help", 2},
-        {"cube.obj no/folder/out.png", "msh: no/folder/out.png: cannot write it: No such file or directory", 1},
-        {"missing.obj out.png", "msh: missing.obj: cannot open it: No such file or directory", 1},
-        {"cube.obj out.png --ramp missing.dib", "msh: missing.dib: cannot open it: No such file or directory", 1},
-        {"cube.obj out.png --ramp bad.dib", "msh: bad.dib: Unknown DIB file format.", 1},
-        {"cube.obj out.png --ramp fifo.dib", "msh: fifo.dib: is not a regular file", 1},
+        {{"render", "cube.obj", "no/folder/out.png"},
+         "msh: no/folder/out.png: cannot write it: No such file or directory", 1},
+        {{"render", "missing.obj", "out.png"}, "msh: missing.obj: cannot open it: No such file or directory", 1},
+        {{"render", "cube.obj", "out.png", "--ramp", "missing.dib"},
+         "msh: missing.dib: cannot open it: No such file or directory", 1},
+        {{"render", "cube.obj", "out.png", "--ramp", "bad.dib"}, "msh: bad.dib: Unknown DIB file format.", 1},
+        {{"render", "cube.obj", "out.png", "--ramp", "fifo.dib"}, "msh: fifo.dib: is not a regular file", 1},
         // What only the renderer finds: said as msh's, naming the user's files.
-        {"cube.obj out.png --ramp wide.dib", "msh: wide.dib: OpenGL refuses it as a shading ramp (100000 pixels wide)", 1},
-        {"cube.obj folder.png", "msh: folder.png: cannot write it: Is a directory", 1},
+        {{"render", "cube.obj", "out.png", "--ramp", "wide.dib"},
+         "msh: wide.dib: OpenGL refuses it as a shading ramp (100000 pixels wide)", 1},
+        {{"render", "cube.obj", "folder.png"}, "msh: folder.png: cannot write it: Is a directory", 1},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.arguments);
-        const Outcome failed = Run(MSH_PATH, "render " + c.arguments, directory.path());
+        SCOPED_TRACE(Joined(c.arguments));
+        const RunResult failed = Msh(c.arguments, directory.path());
         EXPECT_EQ(failed.status, c.status);
         EXPECT_EQ(failed.errors, c.line + "\n");
         EXPECT_FALSE(std::filesystem::exists(directory.File("out.png")));
         EXPECT_TRUE(TemporaryFolderGone());
     }
     // Beyond what the context takes: the renderer's word, with the size in it.
-    const Outcome huge = Run(MSH_PATH, "render cube.obj out.png --size 100000x400", directory.path());
+    const RunResult huge = Msh({"render", "cube.obj", "out.png", "--size", "100000x400"}, directory.path());
     EXPECT_EQ(huge.status, 1);
     EXPECT_EQ(huge.errors.rfind("msh: a 100000x400 drawing area is beyond this context", 0), 0u) << huge.errors;
     EXPECT_EQ(std::count(huge.errors.begin(), huge.errors.end(), '\n'), 1) << huge.errors;
@@ -134,7 +143,7 @@ TEST_F(ModelRenderTest, AnOutThatIsALinkWritesTheLinkedFile) {
     WriteText(directory.File("cube.obj"), CubeAsObj(Cube({0, 0, 0}, 1), false));
     std::filesystem::create_directory(directory.File("pictures"));
     std::filesystem::create_symlink("pictures/cube.png", directory.File("link.png"));
-    ASSERT_EQ(Msh("render " + directory.File("cube.obj") + " " + directory.File("link.png")).status, 0);
+    ASSERT_EQ(Msh({"render", directory.File("cube.obj"), directory.File("link.png")}).status, 0);
     EXPECT_TRUE(std::filesystem::is_symlink(directory.File("link.png")));
     EXPECT_EQ(Picture(directory.File("pictures/cube.png")).picture.width, 400);
 }

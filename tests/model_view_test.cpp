@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "model_files.h"
+#include "picture_compare.h"
 #include "viewer_background.h"
 #include "window_program.h"
 
@@ -19,14 +20,17 @@ protected:
         std::filesystem::create_directory(temporary);
         WriteText(directory.File("cube.obj"), CubeAsObj(Cube({5, 5, 5}, 3), false));
         // TMPDIR points msh's private folder into the test's own.
-        msh = std::make_unique<WindowProgram>(
-            "/usr/bin/env", directory.path(),
-            std::vector<std::string>{"TMPDIR=" + temporary, MSH_PATH, "view", directory.File("cube.obj")});
+        RunOptions options;
+        options.folder = directory.path();
+        options.set = {{"TMPDIR", temporary}};
+        msh = std::make_unique<WindowProgram>(std::vector<std::string>{MSH_PATH, "view", directory.File("cube.obj")},
+                                              options);
         window = msh->FindWindow("Quillmere");
         ASSERT_NE(window, 0u) << msh->Output() << msh->Errors();
     }
     bool TemporaryFolderGone() const { return std::filesystem::is_empty(temporary); }
 
+    FailurePictures pictures;
     TemporaryDirectory directory;
     const std::string temporary = directory.File("tmp");
     std::unique_ptr<WindowProgram> msh;
@@ -39,6 +43,7 @@ TEST_F(ModelViewTest, ShowsTheFittedModelAndEndsWithTheViewer) {
     const Screenshot shot = WaitForScreenshot(window, [](const Screenshot& s) {
         return IsViewerBackground(s.At(0, 0)) && !IsViewerBackground(s.At(200, 200));
     });
+    pictures.Keep("shown", shot);
     ASSERT_GT(shot.width, 0);
     EXPECT_FALSE(IsViewerBackground(shot.At(200, 200))) << Describe(shot.At(200, 200));
     EXPECT_FALSE(TemporaryFolderGone()) << "the model and the ramp are there while the viewer runs";

@@ -10,11 +10,13 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <sstream>
+#include <tuple>
 
 #include "byte_files.h"
-#include "commands.h"
 #include "model_files.h"
+#include "msh_run.h"
 #include "temporary_directory.h"
 #include "window_program.h"
 
@@ -62,17 +64,27 @@ protected:
         std::filesystem::create_directory(temporary);
         WriteText(directory.File("cube.obj"), CubeAsObj(Cube({0, 0, 0}, 1), false));
     }
-    // msh under strace with the given options, in the test's folder, with
-    // its private folder in the test's own; shellPrefix runs first in the
-    // shell that starts it.
+    // In the test's folder with no display, and msh's private folder in the
+    // test's own.
+    RunOptions Options(const std::vector<int>& ignoredSignals = {}) const {
+        RunOptions options;
+        options.folder = directory.path();
+        options.unset = {"DISPLAY"};
+        options.set = {{"TMPDIR", temporary}};
+        options.ignoredSignals = ignoredSignals;
+        return options;
+    }
+    // msh under strace with the given options, started with ignoredSignals
+    // ignored.
     std::unique_ptr<WindowProgram> Traced(const std::vector<std::string>& strace, const std::vector<std::string>& msh,
-                                          const std::string& shellPrefix = "") {
-        std::string command = shellPrefix + "exec env -u DISPLAY TMPDIR=" + ShellWord(temporary) +
-                              " ASAN_OPTIONS=detect_leaks=0 strace";  // LeakSanitizer can't run under ptrace
-        for (const std::string& option : strace) command += " " + ShellWord(option);
-        command += " " + ShellWord(MSH_PATH);
-        for (const std::string& argument : msh) command += " " + ShellWord(argument);
-        return std::make_unique<WindowProgram>("/bin/sh", directory.path(), std::vector<std::string>{"-c", command});
+                                          const std::vector<int>& ignoredSignals = {}) {
+        std::vector<std::string> args{"strace"};
+        args.insert(args.end(), strace.begin(), strace.end());
+        args.push_back(MSH_PATH);
+        args.insert(args.end(), msh.begin(), msh.end());
+        RunOptions options = Options(ignoredSignals);
+        options.set.push_back({"ASAN_OPTIONS", "detect_leaks=0"});  // LeakSanitizer can't run under ptrace
+        return std::make_unique<WindowProgram>(args, options);
     }
     // msh itself: strace's child.
     pid_t Msh(WindowProgram& strace) {
@@ -85,51 +97,65 @@ protected:
     const std::string temporary = directory.File("tmp");
 };
 
+// Ctrl+C, a kill request and a hang-up. Each case holds msh for seconds, so
+// each is a test of its own, named by the signal.
+const int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP};
+
 // During convert's write (its fsync held back), the temporary goes with the
 // signal and OUT keeps what it held; msh ends by that signal.
-TEST_F(MshSignalsTest, ASignalDuringConvertsWriteLeavesNoTemporary) {
-    for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
-        SCOPED_TRACE(strsignal(signal));
-        WriteText(directory.File("out.msh"), "what was there");
-        auto strace = Traced({"-o", "/dev/null", "-e", "trace=fsync", "-e", std::string("inject=fsync:delay_enter=") + kDelay},
-                             {"convert", "cube.obj", "out.msh"});
-        const pid_t msh = Msh(*strace);
-        ASSERT_TRUE(WaitUntil([&] { return HasTemporary(directory.path()); }, 30)) << strace->Errors();
-        kill(msh, signal);
-        EXPECT_EQ(strace->WaitForExit(60), -signal) << strace->Errors();
-        EXPECT_FALSE(HasTemporary(directory.path()));
-        EXPECT_EQ(Text(directory.File("out.msh")), "what was there");
-    }
+class MshSignalDuringTheWrite : public MshSignalsTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(MshSignalDuringTheWrite, LeavesNoTemporary) {
+    const int signal = GetParam();
+    WriteText(directory.File("out.msh"), "what was there");
+    auto strace = Traced({"-o", "/dev/null", "-e", "trace=fsync", "-e", std::string("inject=fsync:delay_enter=") + kDelay},
+                         {"convert", "cube.obj", "out.msh"});
+    const pid_t msh = Msh(*strace);
+    ASSERT_TRUE(WaitUntil([&] { return HasTemporary(directory.path()); }, 30)) << strace->Errors();
+    kill(msh, signal);
+    EXPECT_EQ(strace->WaitForExit(60), -signal) << strace->Errors();
+    EXPECT_FALSE(HasTemporary(directory.path()));
+    EXPECT_EQ(Text(directory.File("out.msh")), "what was there");
 }
+
+INSTANTIATE_TEST_SUITE_P(Signal, MshSignalDuringTheWrite, ::testing::ValuesIn(kEndingSignals),
+                         [](const ::testing::TestParamInfo<int>& info) { return std::string(sigabbrev_np(info.param)); });
 
 // While the importer opens the model (held back), a signal ends it, and msh
 // after it, with the private folder removed.
-TEST_F(MshSignalsTest, ASignalDuringTheImportEndsItAndRemovesTheFolder) {
-    for (const std::string& command : {std::string("view"), std::string("render")}) {
-        for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
-            SCOPED_TRACE(command + " " + strsignal(signal));
-            std::vector<std::string> msh{command, "cube.obj"};
-            if (command == "render") msh.push_back("out.png");
-            auto strace = Traced({"-f", "-o", "/dev/null", "-P", directory.File("cube.obj"), "-e",
-                                  std::string("inject=openat:delay_enter=") + kDelay},
-                                 msh);
-            const pid_t parent = Msh(*strace);
-            ASSERT_TRUE(WaitUntil([&] { return ChildOf(parent) != 0; }, 30)) << strace->Errors();
-            kill(parent, signal);
-            EXPECT_EQ(strace->WaitForExit(60), -signal);
-            EXPECT_EQ(strace->Errors(), "msh: cube.obj: the import was interrupted\n");
-            EXPECT_FALSE(std::filesystem::exists(directory.File("out.png")));
-            EXPECT_TRUE(std::filesystem::is_empty(temporary));
-        }
-    }
+class MshSignalDuringTheImport : public MshSignalsTest,
+                                 public ::testing::WithParamInterface<std::tuple<std::string, int>> {};
+
+TEST_P(MshSignalDuringTheImport, EndsItAndRemovesTheFolder) {
+    const auto [command, signal] = GetParam();
+    std::vector<std::string> msh{command, "cube.obj"};
+    if (msh[0] == "render") msh.push_back("out.png");
+    auto strace = Traced({"-f", "-o", "/dev/null", "-P", directory.File("cube.obj"), "-e",
+                          std::string("inject=openat:delay_enter=") + kDelay},
+                         msh);
+    const pid_t parent = Msh(*strace);
+    ASSERT_TRUE(WaitUntil([&] { return ChildOf(parent) != 0; }, 30)) << strace->Errors();
+    kill(parent, signal);
+    EXPECT_EQ(strace->WaitForExit(60), -signal);
+    EXPECT_EQ(strace->Errors(), "msh: cube.obj: the import was interrupted\n");
+    EXPECT_FALSE(std::filesystem::exists(directory.File("out.png")));
+    EXPECT_TRUE(std::filesystem::is_empty(temporary));
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    CommandAndSignal, MshSignalDuringTheImport,
+    ::testing::Combine(::testing::Values(std::string("view"), std::string("render")),
+                       ::testing::ValuesIn(kEndingSignals)),
+    [](const ::testing::TestParamInfo<std::tuple<std::string, int>>& info) {
+        return std::get<0>(info.param) + "_" + sigabbrev_np(std::get<1>(info.param));
+    });
 
 // nohup and background jobs of scripts ignore the hang-up: msh and its
 // importer then go on as if none came.
 TEST_F(MshSignalsTest, AnIgnoredHangUpStaysIgnored) {
     auto strace = Traced({"-f", "-o", "/dev/null", "-P", directory.File("cube.obj"), "-e",
                           std::string("inject=openat:delay_enter=") + kDelay},
-                         {"render", "cube.obj", "out.png"}, "trap '' HUP; ");
+                         {"render", "cube.obj", "out.png"}, {SIGHUP});
     const pid_t msh = Msh(*strace);
     pid_t importer = 0;
     ASSERT_TRUE(WaitUntil([&] { return (importer = ChildOf(msh)) != 0; }, 30)) << strace->Errors();
@@ -142,51 +168,61 @@ TEST_F(MshSignalsTest, AnIgnoredHangUpStaysIgnored) {
 // msh killed outright while its child is still being set up (its prctl held
 // back): the child, finding its parent gone, does nothing more. Neither the
 // import nor the renderer runs on its own, with no limit and no one waiting.
-TEST_F(MshSignalsTest, AChildWhoseMshDiedAtItsForkDoesNothing) {
-    const struct {
-        std::vector<std::string> msh;
-        bool secondChild;  // render's renderer comes after the importer
-    } cases[] = {{{"convert", "cube.obj", "out.msh"}, false}, {{"render", "cube.obj", "out.png"}, true}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.msh[0]);
-        const std::string log = directory.File("strace.log");
-        auto strace = Traced({"-f", "-o", log, "-e", "trace=prctl,openat,execve", "-e",
-                              std::string("inject=prctl:delay_enter=") + kDelay},
-                             c.msh);
-        const pid_t msh = Msh(*strace);
-        pid_t child = 0;
-        ASSERT_TRUE(WaitUntil([&] { return (child = ChildOf(msh)) != 0; }, 30)) << strace->Errors();
-        if (c.secondChild) {
-            const pid_t importer = child;
-            ASSERT_TRUE(WaitUntil([&] { return (child = ChildOf(msh)) != 0 && child != importer; }, 60));
-        }
-        kill(msh, SIGKILL);
-        ASSERT_TRUE(strace->WaitForExit(60).has_value()) << "a child of msh still runs";
-        // The child's calls after its prctl: none but its exit.
-        std::istringstream lines(Text(log));
-        bool afterPrctl = false;
-        for (std::string line; std::getline(lines, line);) {
-            if (line.rfind(std::to_string(child) + " ", 0) != 0) continue;
-            if (line.find("prctl(PR_SET_PDEATHSIG") != std::string::npos) afterPrctl = true;
-            const bool work = line.find("openat(") != std::string::npos || line.find("execve(") != std::string::npos;
-            if (afterPrctl && work) ADD_FAILURE() << line;
-        }
-        EXPECT_TRUE(afterPrctl) << Text(log);
-        EXPECT_FALSE(std::filesystem::exists(directory.File("out.png")));
-        EXPECT_FALSE(std::filesystem::exists(directory.File("out.msh")));
+// Each command a test of its own, as above.
+struct ChildAtTheFork {
+    std::vector<std::string> msh;
+    bool secondChild;  // render's renderer comes after the importer
+};
+void PrintTo(const ChildAtTheFork& c, std::ostream* out) { *out << c.msh[0]; }
+
+class MshDiedAtItsFork : public MshSignalsTest, public ::testing::WithParamInterface<ChildAtTheFork> {};
+
+TEST_P(MshDiedAtItsFork, TheChildDoesNothing) {
+    const ChildAtTheFork& c = GetParam();
+    const std::string log = directory.File("strace.log");
+    auto strace = Traced({"-f", "-o", log, "-e", "trace=prctl,openat,execve", "-e",
+                          std::string("inject=prctl:delay_enter=") + kDelay},
+                         c.msh);
+    const pid_t msh = Msh(*strace);
+    pid_t child = 0;
+    ASSERT_TRUE(WaitUntil([&] { return (child = ChildOf(msh)) != 0; }, 30)) << strace->Errors();
+    if (c.secondChild) {
+        const pid_t importer = child;
+        ASSERT_TRUE(WaitUntil([&] { return (child = ChildOf(msh)) != 0 && child != importer; }, 60));
     }
+    kill(msh, SIGKILL);
+    ASSERT_TRUE(strace->WaitForExit(60).has_value()) << "a child of msh still runs";
+    // The child's calls after its prctl: none but its exit.
+    std::istringstream lines(Text(log));
+    bool afterPrctl = false;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind(std::to_string(child) + " ", 0) != 0) continue;
+        if (line.find("prctl(PR_SET_PDEATHSIG") != std::string::npos) afterPrctl = true;
+        const bool work = line.find("openat(") != std::string::npos || line.find("execve(") != std::string::npos;
+        if (afterPrctl && work) ADD_FAILURE() << line;
+    }
+    EXPECT_TRUE(afterPrctl) << Text(log);
+    EXPECT_FALSE(std::filesystem::exists(directory.File("out.png")));
+    EXPECT_FALSE(std::filesystem::exists(directory.File("out.msh")));
 }
+
+INSTANTIATE_TEST_SUITE_P(Command, MshDiedAtItsFork,
+                         ::testing::Values(ChildAtTheFork{{"convert", "cube.obj", "out.msh"}, false},
+                                           ChildAtTheFork{{"render", "cube.obj", "out.png"}, true}),
+                         [](const ::testing::TestParamInfo<ChildAtTheFork>& info) { return info.param.msh[0]; });
 
 // A reader of msh's output that goes away (msh render ... | true) ends
 // nothing early: the picture is made and the private folder goes.
 TEST_F(MshSignalsTest, AReaderThatGoesAwayLeavesNothingBehind) {
-    for (const std::string& command : {std::string("render cube.obj out.png"), std::string("convert cube.obj out.msh")}) {
-        SCOPED_TRACE(command);
-        RunCommand("cd " + ShellWord(directory.path()) + " && TMPDIR=" + ShellWord(temporary) + " " +
-                   ShellWord(MSH_PATH) + " " + command + " 2>&1 | true");
+    for (const std::vector<std::string>& command :
+         {std::vector<std::string>{"render", "cube.obj", "out.png"}, {"convert", "cube.obj", "out.msh"}}) {
+        SCOPED_TRACE(command[0]);
+        RunOptions options = Options();
+        options.capture = Capture::kGoneReader;
+        RunMsh(command, options);
         EXPECT_TRUE(std::filesystem::is_empty(temporary));
         EXPECT_FALSE(HasTemporary(directory.path()));
-        EXPECT_TRUE(std::filesystem::exists(directory.File(command.substr(command.rfind(' ') + 1))));
+        EXPECT_TRUE(std::filesystem::exists(directory.File(command.back())));
     }
 }
 
@@ -195,9 +231,7 @@ TEST_F(MshSignalsTest, AReaderThatGoesAwayLeavesNothingBehind) {
 // report a SIGSEGV itself) is a failed render said in one line, not a
 // silent 137.
 TEST_F(MshSignalsTest, ARendererThatCrashesIsSaidInOneLine) {
-    WindowProgram msh("/usr/bin/env", directory.path(),
-                      {"-u", "DISPLAY", "TMPDIR=" + temporary, MSH_PATH, "render", "cube.obj", "out.png", "--size",
-                       "8000x8000"});
+    WindowProgram msh({MSH_PATH, "render", "cube.obj", "out.png", "--size", "8000x8000"}, Options());
     pid_t renderer = 0;
     ASSERT_TRUE(WaitUntil([&] { return (renderer = ChildOf(msh.ProcessId(), RENDER_PATH)) != 0; }, 60));
     kill(renderer, SIGKILL);
@@ -211,9 +245,7 @@ TEST_F(MshSignalsTest, ARendererThatCrashesIsSaidInOneLine) {
 // signal ignored since the start (trap '' TERM): the renderer goes too, and
 // writes no picture for no one.
 TEST_F(MshSignalsTest, ARendererDiesWithMshEvenWhenTermIsIgnored) {
-    WindowProgram msh("/bin/sh", directory.path(),
-                      {"-c", "trap '' TERM; exec env -u DISPLAY TMPDIR=" + ShellWord(temporary) + " " +
-                                 ShellWord(MSH_PATH) + " render cube.obj out.png --size 8000x8000"});
+    WindowProgram msh({MSH_PATH, "render", "cube.obj", "out.png", "--size", "8000x8000"}, Options({SIGTERM}));
     pid_t renderer = 0;
     ASSERT_TRUE(WaitUntil([&] { return (renderer = ChildOf(msh.ProcessId(), RENDER_PATH)) != 0; }, 60));
     kill(msh.ProcessId(), SIGKILL);

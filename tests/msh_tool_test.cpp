@@ -1,5 +1,7 @@
 // The msh tool, run as a user runs it.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <cmath>
@@ -12,17 +14,12 @@
 
 #include "bitmap_image.h"
 #include "byte_files.h"
-#include "commands.h"
 #include "fixtures.h"
 #include "mesh_file.h"
+#include "msh_run.h"
 #include "temporary_directory.h"
 
 namespace {
-
-// Its standard output and error together.
-CommandResult RunMsh(const std::string& arguments) {
-    return RunCommand(ShellWord(MSH_PATH) + " " + arguments + " 2>&1");
-}
 
 struct Point {
     double x, y, z;
@@ -33,7 +30,7 @@ Point Cross(Point a, Point b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x *
 TEST(MshTool, CylinderIsClosedWithOutwardFrontFacesAndUnitNormals) {
     TemporaryDirectory directory;
     const std::string path = directory.File("c.msh");
-    ASSERT_EQ(RunMsh("cylinder " + path).status, 0);
+    ASSERT_EQ(RunMsh({"cylinder", path}).status, 0);
     std::list<Triangle> triangles;
     std::int32_t count = 0;
     ASSERT_TRUE(ReadMeshFile(path.c_str(), triangles, count));
@@ -79,7 +76,7 @@ TEST(MshTool, InfoDescribesGoodAndBadFiles) {
     WriteBytes(directory.File("cut.msh"), bytes);
     WriteBytes(directory.File("junk.msh"), {1, 2, 3, 4, 5, 6, 7, 8});
 
-    const CommandResult good = RunMsh("info " + directory.File("m.msh"));
+    const RunResult good = RunMsh({"info", directory.File("m.msh")});
     EXPECT_EQ(good.status, 0);
     EXPECT_EQ(good.output,
               "header count: 3\n"
@@ -88,7 +85,7 @@ TEST(MshTool, InfoDescribesGoodAndBadFiles) {
               "normals not of unit length: 6\n"
               "normals not finite: 1\n");
 
-    const CommandResult cut = RunMsh("info " + directory.File("cut.msh"));
+    const RunResult cut = RunMsh({"info", directory.File("cut.msh")});
     EXPECT_EQ(cut.status, 1);
     EXPECT_NE(cut.output.find("header count: 3\nwhole records read: 2\n"), std::string::npos) << cut.output;
     EXPECT_NE(cut.output.find("msh: " + directory.File("cut.msh") + ": is not a complete mesh file\n"), std::string::npos)
@@ -96,21 +93,21 @@ TEST(MshTool, InfoDescribesGoodAndBadFiles) {
 
     ASSERT_EQ(mkfifo(directory.File("fifo.msh").c_str(), 0600), 0);  // nobody writes to it: reading it would wait
     const struct {
-        std::string arguments;
+        std::vector<std::string> arguments;
         std::string line;
     } failures[] = {
-        {"info " + directory.File("junk.msh"), "msh: " + directory.File("junk.msh") + ": is not a mesh file (no magic or no count)"},
-        {"info " + directory.File("missing.msh"),
+        {{"info", directory.File("junk.msh")}, "msh: " + directory.File("junk.msh") + ": is not a mesh file (no magic or no count)"},
+        {{"info", directory.File("missing.msh")},
          "msh: " + directory.File("missing.msh") + ": cannot open it: No such file or directory"},
-        {"info " + directory.File("fifo.msh"), "msh: " + directory.File("fifo.msh") + ": is not a regular file"},
-        {"cylinder " + directory.File("no/folder/c.msh"),
+        {{"info", directory.File("fifo.msh")}, "msh: " + directory.File("fifo.msh") + ": is not a regular file"},
+        {{"cylinder", directory.File("no/folder/c.msh")},
          "msh: " + directory.File("no/folder/c.msh") + ": cannot write it: No such file or directory"},
-        {"ramp " + directory.File("no/folder/r.dib"),
+        {{"ramp", directory.File("no/folder/r.dib")},
          "msh: " + directory.File("no/folder/r.dib") + ": cannot write it: No such file or directory"},
     };
     for (const auto& f : failures) {
-        SCOPED_TRACE(f.arguments);
-        const CommandResult r = RunMsh(f.arguments);
+        SCOPED_TRACE(f.arguments[0] + " " + f.arguments[1]);
+        const RunResult r = RunMsh(f.arguments);
         EXPECT_EQ(r.status, 1);
         EXPECT_EQ(r.output, f.line + "\n");
     }
@@ -120,7 +117,7 @@ TEST(MshTool, InfoDescribesGoodAndBadFiles) {
 // ramp must be a width OpenGL 1.1 accepts.
 TEST(MshTool, RampHoldsThreeBandColoursAtTheLevelsTexels) {
     TemporaryDirectory directory;
-    ASSERT_EQ(RunMsh("ramp " + directory.File("r.dib")).status, 0);
+    ASSERT_EQ(RunMsh({"ramp", directory.File("r.dib")}).status, 0);
     const auto image = LoadBitmapImage(directory.File("r.dib").c_str());
     ASSERT_TRUE(image);
     const int width = image->width;
@@ -163,9 +160,11 @@ TEST(MshTool, SaveSyncsTheDataBeforeTheRenameAndTheFolderAfterIt) {
         std::filesystem::create_symlink("models/real.msh", directory.File("link.msh"));
         const std::string written = directory.File(c.written), trace = directory.File("trace.txt");
         // LeakSanitizer (in the sanitized build) cannot run under ptrace.
-        const CommandResult traced = RunCommand("ASAN_OPTIONS=detect_leaks=0 strace -o " + trace +
-                                                " -e trace=openat,fsync,rename " + ShellWord(MSH_PATH) + " cylinder " +
-                                                directory.File(c.saveTo) + " 2>&1");
+        RunOptions options;
+        options.set = {{"ASAN_OPTIONS", "detect_leaks=0"}};
+        const RunResult traced = RunProgram(
+            {"strace", "-o", trace, "-e", "trace=openat,fsync,rename", MSH_PATH, "cylinder", directory.File(c.saveTo)},
+            options);
         ASSERT_EQ(traced.status, 0) << traced.output;
         const Bytes traceBytes = ReadBytes(trace);
         const std::string calls(traceBytes.begin(), traceBytes.end());
@@ -211,8 +210,10 @@ TEST(MshTool, FailedWriteKeepsTheExistingFile) {
         const std::string path = directory.File(c.file);
         const Bytes earlier = {'a', 'n', ' ', 'e', 'a', 'r', 'l', 'i', 'e', 'r', ' ', 'f', 'i', 'l', 'e'};
         WriteBytes(path, earlier);
-        const CommandResult r = RunCommand("trap '' XFSZ; ulimit -f 0; " + ShellWord(MSH_PATH) + " " + c.command +
-                                           " " + ShellWord(path) + " 2>&1");
+        RunOptions options;
+        options.limits = {{RLIMIT_FSIZE, 0}};
+        options.ignoredSignals = {SIGXFSZ};
+        const RunResult r = RunMsh({c.command, path}, options);
         EXPECT_EQ(r.status, 1);
         EXPECT_EQ(r.output, "msh: " + path + ": cannot write it: File too large\n");
         EXPECT_EQ(ReadBytes(path), earlier);

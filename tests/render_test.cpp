@@ -16,7 +16,9 @@
 
 #include "bitmap_builder.h"
 #include "fixtures.h"
+#include "picture_compare.h"
 #include "png_reader.h"
+#include "program_run.h"
 #include "viewer_background.h"
 #include "window_program.h"
 
@@ -41,25 +43,6 @@ Bytes TooWideRamp() {
     return Build(recipe);
 }
 
-// A signal's action set in this process while it starts a program, which
-// inherits it.
-class SignalActionWhileStarting {
-public:
-    SignalActionWhileStarting(int signal, void (*action)(int)) : signal_(signal) {
-        struct sigaction wanted {};
-        wanted.sa_handler = action;
-        sigemptyset(&wanted.sa_mask);
-        sigaction(signal, &wanted, &before_);
-    }
-    ~SignalActionWhileStarting() { sigaction(signal_, &before_, nullptr); }
-    SignalActionWhileStarting(const SignalActionWhileStarting&) = delete;
-    SignalActionWhileStarting& operator=(const SignalActionWhileStarting&) = delete;
-
-private:
-    int signal_;
-    struct sigaction before_ {};
-};
-
 class RenderTest : public ::testing::Test {
 protected:
     void SetUp() override { unsetenv("DISPLAY"); }
@@ -67,19 +50,22 @@ protected:
         fs::copy_file(ShippedMeshPath(), directory.File("cylinder.msh"), fs::copy_options::overwrite_existing);
         fs::copy_file(ShippedRampPath(), directory.File("tex4.dib"), fs::copy_options::overwrite_existing);
     }
-    // Runs the renderer in the folder; its standard output and error together,
-    // or what the redirection leaves of them.
-    CommandResult Render(const std::string& arguments, const std::string& redirection = "2>&1") const {
-        return RunCommand("cd " + ShellWord(directory.path()) + " && " + ShellWord(RENDER_PATH) + " " + arguments +
-                          " " + redirection);
+    // Runs the renderer in the folder; its standard output and error
+    // together, or apart.
+    RunResult Render(const std::vector<std::string>& arguments, Capture capture = Capture::kTogether) const {
+        std::vector<std::string> args{RENDER_PATH};
+        args.insert(args.end(), arguments.begin(), arguments.end());
+        RunOptions options;
+        options.folder = directory.path();
+        options.capture = capture;
+        return RunProgram(args, options);
     }
-    // Its standard error alone.
-    CommandResult RenderErrors(const std::string& arguments) const { return Render(arguments, "2>&1 >/dev/null"); }
-    // The 8-bit RGB picture in the folder's file of that name; a test failure
-    // otherwise.
-    Screenshot ReadOutput(const std::string& name = "out.png") const {
+    // The 8-bit RGB picture in the folder's file of that name, kept; a test
+    // failure otherwise.
+    Screenshot ReadOutput(const std::string& name = "out.png") {
         PngFile png;
         EXPECT_TRUE(ReadPngFile(directory.File(name), png)) << "no readable " << name;
+        pictures.Keep(name, png.picture);
         EXPECT_EQ(png.bitDepth, 8);
         EXPECT_EQ(png.colourType, PNG_COLOR_TYPE_RGB) << "RGB without an alpha channel";
         EXPECT_FALSE(png.transparency) << "no transparent colour";
@@ -97,18 +83,17 @@ protected:
             if (name.rfind("out.png", 0) == 0) names.insert(name);
         return names;
     }
-    // The renderer on a large picture, started with signal's action as given
-    // and stopped inside the write of its PNG file: its temporary file is
-    // there and out.png is not.
-    std::unique_ptr<WindowProgram> StartStoppedInTheWrite(int signal, void (*action)(int)) {
+    // The renderer on a large picture, started with the signals ignored
+    // (every other one has its default action) and stopped inside the write
+    // of its PNG file: its temporary file is there and out.png is not.
+    std::unique_ptr<WindowProgram> StartStoppedInTheWrite(const std::vector<int>& ignoredSignals) {
         UseShippedFiles();
         const std::string size = std::to_string(kLargeSide) + "x" + std::to_string(kLargeSide);
-        std::unique_ptr<WindowProgram> renderer;
-        {
-            const SignalActionWhileStarting started(signal, action);
-            renderer = std::make_unique<WindowProgram>(RENDER_PATH, directory.path(),
-                                                       std::vector<std::string>{"out.png", "--size", size});
-        }
+        RunOptions options;
+        options.folder = directory.path();
+        options.ignoredSignals = ignoredSignals;
+        auto renderer =
+            std::make_unique<WindowProgram>(std::vector<std::string>{RENDER_PATH, "out.png", "--size", size}, options);
         const bool appeared = WaitUntil([&] { return !OutputEntries().empty() || !renderer->Running(); }, 50);
         if (!appeared || !renderer->Running()) {
             ADD_FAILURE() << "the renderer was not seen writing out.png; its errors: " << renderer->Errors();
@@ -130,27 +115,28 @@ protected:
         return renderer;
     }
 
+    FailurePictures pictures;
     TemporaryDirectory directory;
 };
 
 TEST_F(RenderTest, WritesTheCylinderOnTheBackgroundAtTheSizeAskedWithoutADisplay) {
     UseShippedFiles();
     const struct {
-        const char* out;
-        const char* arguments;
+        std::vector<std::string> arguments;
         int width, height;
     } cases[] = {
-        {"out.png", "", 400, 400},
-        {"out.PNG", "--size 320x240", 320, 240},
-        {"out.Png", "--size 2000x1000 --yaw 0 --pitch 0", 2000, 1000},
+        {{"out.png"}, 400, 400},
+        {{"out.PNG", "--size", "320x240"}, 320, 240},
+        {{"out.Png", "--size", "2000x1000", "--yaw", "0", "--pitch", "0"}, 2000, 1000},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.out) + " " + c.arguments);
-        const CommandResult run = Render(std::string(c.out) + " " + c.arguments);
+        const std::string& out = c.arguments[0];
+        SCOPED_TRACE(out);
+        const RunResult run = Render(c.arguments);
         ASSERT_EQ(run.status, 0) << run.output;
         EXPECT_EQ(run.output, "");
-        const Screenshot picture = ReadOutput(c.out);
-        fs::remove(directory.File(c.out));
+        const Screenshot picture = ReadOutput(out);
+        fs::remove(directory.File(out));
         ASSERT_EQ(picture.width, c.width);
         ASSERT_EQ(picture.height, c.height);
         for (const auto& [x, y] : {std::pair{0, 0}, {c.width - 1, 0}, {0, c.height - 1}, {c.width - 1, c.height - 1}})
@@ -166,7 +152,7 @@ TEST_F(RenderTest, WritesTheCylinderOnTheBackgroundAtTheSizeAskedWithoutADisplay
 TEST_F(RenderTest, RowsRunFromTopToBottom) {
     ASSERT_TRUE(WriteTrianglesFile(directory.File("cylinder.msh"), FacingSquare(-1.5f, 1.5f, 0.5f, 1.0f)));
     fs::copy_file(ShippedRampPath(), directory.File("tex4.dib"));
-    const CommandResult run = Render("out.png");
+    const RunResult run = Render({"out.png"});
     ASSERT_EQ(run.status, 0) << run.output;
     const Screenshot picture = ReadOutput();
     ASSERT_EQ(picture.width, 400);
@@ -183,7 +169,7 @@ TEST_F(RenderTest, NearerSurfaceHidesFartherOneDrawnAfterIt) {
     for (const Triangle& t : FacingSquare(0.3f, 0.0f, 0.8f, 0.5f, -0.5f)) squares.push_back(t);
     ASSERT_TRUE(WriteTrianglesFile(directory.File("cylinder.msh"), squares));
     fs::copy_file(ShippedRampPath(), directory.File("tex4.dib"));
-    const CommandResult run = Render("out.png");
+    const RunResult run = Render({"out.png"});
     ASSERT_EQ(run.status, 0) << run.output;
     const Screenshot picture = ReadOutput();
     ASSERT_EQ(picture.width, 400);
@@ -201,42 +187,42 @@ TEST_F(RenderTest, BadCommandLineOrOutputEndsWithOneLineAndNoPicture) {
     const std::string prefix = "quillmere_render: ";
     const struct {
         const char* name;
-        const char* arguments;
+        std::vector<std::string> arguments;
         int status;
         std::string lineStart;  // after the prefix
     } cases[] = {
-        {"yaw not a number", "out.png --yaw nan", 2, "--yaw takes a finite angle in degrees, not \"nan\""},
-        {"yaw infinite", "out.png --yaw inf", 2, "--yaw takes a finite angle"},
-        {"pitch minus infinity", "out.png --pitch -inf", 2, "--pitch takes a finite angle"},
-        {"pitch beyond a float", "out.png --pitch 1e39", 2, "--pitch takes a finite angle"},
-        {"yaw a word", "out.png --yaw ten", 2, "--yaw takes a finite angle"},
-        {"yaw with a unit", "out.png --yaw 10deg", 2, "--yaw takes a finite angle"},
-        {"yaw empty", "out.png --yaw ''", 2, "--yaw takes a finite angle"},
-        {"pitch without a value", "out.png --pitch", 2, "--pitch needs a value"},
-        {"size 0 wide", "out.png --size 0x400", 2, "--size takes WIDTHxHEIGHT"},
-        {"size 0 high", "out.png --size 400x0", 2, "--size takes WIDTHxHEIGHT"},
-        {"size negative", "out.png --size -400x400", 2, "--size takes WIDTHxHEIGHT"},
-        {"size one number", "out.png --size 400", 2, "--size takes WIDTHxHEIGHT"},
-        {"size without height", "out.png --size 400x", 2, "--size takes WIDTHxHEIGHT"},
-        {"size with a third part", "out.png --size 400x400x3", 2, "--size takes WIDTHxHEIGHT"},
-        {"size beyond an int", "out.png --size 99999999999x400", 2, "--size takes WIDTHxHEIGHT"},
-        {"size beyond the context", "out.png --size 100000x400", 1,
+        {"yaw not a number", {"out.png", "--yaw", "nan"}, 2, "--yaw takes a finite angle in degrees, not \"nan\""},
+        {"yaw infinite", {"out.png", "--yaw", "inf"}, 2, "--yaw takes a finite angle"},
+        {"pitch minus infinity", {"out.png", "--pitch", "-inf"}, 2, "--pitch takes a finite angle"},
+        {"pitch beyond a float", {"out.png", "--pitch", "1e39"}, 2, "--pitch takes a finite angle"},
+        {"yaw a word", {"out.png", "--yaw", "ten"}, 2, "--yaw takes a finite angle"},
+        {"yaw with a unit", {"out.png", "--yaw", "10deg"}, 2, "--yaw takes a finite angle"},
+        {"yaw empty", {"out.png", "--yaw", ""}, 2, "--yaw takes a finite angle"},
+        {"pitch without a value", {"out.png", "--pitch"}, 2, "--pitch needs a value"},
+        {"size 0 wide", {"out.png", "--size", "0x400"}, 2, "--size takes WIDTHxHEIGHT"},
+        {"size 0 high", {"out.png", "--size", "400x0"}, 2, "--size takes WIDTHxHEIGHT"},
+        {"size negative", {"out.png", "--size", "-400x400"}, 2, "--size takes WIDTHxHEIGHT"},
+        {"size one number", {"out.png", "--size", "400"}, 2, "--size takes WIDTHxHEIGHT"},
+        {"size without height", {"out.png", "--size", "400x"}, 2, "--size takes WIDTHxHEIGHT"},
+        {"size with a third part", {"out.png", "--size", "400x400x3"}, 2, "--size takes WIDTHxHEIGHT"},
+        {"size beyond an int", {"out.png", "--size", "99999999999x400"}, 2, "--size takes WIDTHxHEIGHT"},
+        {"size beyond the context", {"out.png", "--size", "100000x400"}, 1,
          "a 100000x400 drawing area is beyond this context, which takes 1x1 to "},
-        {"no output file", "--yaw 10", 2, "no output file"},
-        {"output file named ''", "'' --yaw 10", 2, "the output file's name is empty"},
-        {"output file without .png", "out.txt", 2, "out.txt: the output file's name must end in .png"},
-        {"unknown option", "out.png --zoom 2", 2, "unexpected \"--zoom\""},
-        {"output in a missing folder", "missing/out.png", 1,
+        {"no output file", {"--yaw", "10"}, 2, "no output file"},
+        {"output file named ''", {"", "--yaw", "10"}, 2, "the output file's name is empty"},
+        {"output file without .png", {"out.txt"}, 2, "out.txt: the output file's name must end in .png"},
+        {"unknown option", {"out.png", "--zoom", "2"}, 2, "unexpected \"--zoom\""},
+        {"output in a missing folder", {"missing/out.png"}, 1,
          "missing/out.png: cannot write it: " + std::string(std::strerror(ENOENT))},
-        {"output a folder", "folder.png", 1, "folder.png: cannot write it: " + std::string(std::strerror(EISDIR))},
+        {"output a folder", {"folder.png"}, 1, "folder.png: cannot write it: " + std::string(std::strerror(EISDIR))},
     };
     const std::set<std::string> before = Entries();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const CommandResult run = RenderErrors(c.arguments);
-        EXPECT_EQ(run.status, c.status) << run.output;
-        EXPECT_EQ(run.output.rfind(prefix + c.lineStart, 0), 0u) << run.output;
-        EXPECT_EQ(run.output.find('\n'), run.output.size() - 1) << "one line: " << run.output;
+        const RunResult run = Render(c.arguments, Capture::kApart);
+        EXPECT_EQ(run.status, c.status) << run.errors;
+        EXPECT_EQ(run.errors.rfind(prefix + c.lineStart, 0), 0u) << run.errors;
+        EXPECT_EQ(run.errors.find('\n'), run.errors.size() - 1) << "one line: " << run.errors;
         EXPECT_EQ(Entries(), before);
         EXPECT_TRUE(fs::is_empty(directory.File("folder.png")));
     }
@@ -271,9 +257,9 @@ TEST_F(RenderTest, UnusableDataFileEndsWithOneLineNamingItAndNoPicture) {
         else
             fs::remove(directory.File(c.file));
         const std::set<std::string> before = Entries();
-        const CommandResult run = RenderErrors("out.png");
+        const RunResult run = Render({"out.png"}, Capture::kApart);
         EXPECT_EQ(run.status, 1);
-        EXPECT_EQ(run.output, "quillmere_render: " + c.line + "\n");
+        EXPECT_EQ(run.errors, "quillmere_render: " + c.line + "\n");
         EXPECT_EQ(Entries(), before);
     }
 }
@@ -284,7 +270,7 @@ TEST_F(RenderTest, UnusableDataFileEndsWithOneLineNamingItAndNoPicture) {
 TEST_F(RenderTest, SignalDuringTheWriteLeavesNoFileAndEndsTheRendererByIt) {
     for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
         SCOPED_TRACE(strsignal(signal));
-        const std::unique_ptr<WindowProgram> renderer = StartStoppedInTheWrite(signal, SIG_DFL);
+        const std::unique_ptr<WindowProgram> renderer = StartStoppedInTheWrite({});
         ASSERT_TRUE(renderer);
         kill(renderer->ProcessId(), signal);
         kill(renderer->ProcessId(), SIGCONT);
@@ -296,7 +282,7 @@ TEST_F(RenderTest, SignalDuringTheWriteLeavesNoFileAndEndsTheRendererByIt) {
 // nohup, or a script's background job: a hang-up that the renderer was
 // started to ignore does not stop it.
 TEST_F(RenderTest, HangUpIgnoredAtTheStartStaysIgnored) {
-    const std::unique_ptr<WindowProgram> renderer = StartStoppedInTheWrite(SIGHUP, SIG_IGN);
+    const std::unique_ptr<WindowProgram> renderer = StartStoppedInTheWrite({SIGHUP});
     ASSERT_TRUE(renderer);
     kill(renderer->ProcessId(), SIGHUP);
     kill(renderer->ProcessId(), SIGCONT);

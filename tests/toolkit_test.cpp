@@ -116,7 +116,10 @@ TEST(ToolkitWithoutReshapeHandler, ViewportFollowsTheDrawingArea) {
 
 TEST(ToolkitWithoutDisplay, SaysSoInOneLineAndFails) {
     TemporaryDirectory directory;
-    WindowProgram probe("/usr/bin/env", directory.path(), {"-u", "DISPLAY", PROBE_PATH});
+    RunOptions options;
+    options.folder = directory.path();
+    options.unset = {"DISPLAY"};
+    WindowProgram probe({PROBE_PATH}, options);
     EXPECT_EQ(probe.WaitForExit(), 1);
     const std::string errors = probe.Errors();
     EXPECT_EQ(errors.rfind("Error: window toolkit: ", 0), 0u) << errors;

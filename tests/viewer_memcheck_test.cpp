@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "fixtures.h"
+#include "picture_compare.h"
 #include "viewer_background.h"
 #include "window_program.h"
 
@@ -15,6 +16,7 @@ constexpr double kSlowSeconds = 120;
 
 TEST(ViewerUnderMemcheck, RunsCleanFromStartToClose) {
     if (!HaveDisplay()) GTEST_SKIP() << "no X display";
+    FailurePictures pictures;
     TemporaryDirectory directory;
     std::filesystem::copy_file(ShippedMeshPath(), directory.File("cylinder.msh"));
     std::filesystem::copy_file(ShippedRampPath(), directory.File("tex4.dib"));
@@ -26,13 +28,17 @@ TEST(ViewerUnderMemcheck, RunsCleanFromStartToClose) {
     ASSERT_NE(window, 0u) << viewer.Errors();
     auto drawn = [](const Screenshot& s) { return IsViewerBackground(s.At(0, 0)); };
     const Screenshot first = WaitForScreenshot(window, drawn, kSlowSeconds);
+    pictures.Keep("first", first);
     ASSERT_TRUE(first.width > 0 && drawn(first));
 
     ASSERT_TRUE(SendKeys(window, "Right Down Left Up Up"));
-    ASSERT_NE(WaitForScreenshot(window, [&](const Screenshot& s) { return s != first; }, kSlowSeconds), first);
+    const Screenshot turned = WaitForScreenshot(window, [&](const Screenshot& s) { return s != first; }, kSlowSeconds);
+    pictures.Keep("turned", turned);
+    ASSERT_NE(turned, first);
     ResizeWindow(window, 500, 300);
     const Screenshot resized = WaitForScreenshot(
         window, [&](const Screenshot& s) { return s.width == 500 && drawn(s); }, kSlowSeconds);
+    pictures.Keep("resized", resized);
     ASSERT_EQ(resized.width, 500);
 
     CloseThroughWindowSystem(window);

@@ -10,6 +10,8 @@
 #include "bitmap_writer.h"
 #include "byte_files.h"
 #include "fixtures.h"
+#include "picture_compare.h"
+#include "program_run.h"
 #include "viewer_background.h"
 #include "window_program.h"
 
@@ -39,12 +41,6 @@ class ViewerTest : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!HaveDisplay()) GTEST_SKIP() << "no X display";
-    }
-    void TearDown() override {
-        if (HasFailure() && last.width > 0) {
-            const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-            last.SaveAsPpm(std::string("failed-") + info->name() + ".ppm");
-        }
     }
 
     void UseShippedMesh() { std::filesystem::copy_file(ShippedMeshPath(), directory.File("cylinder.msh")); }
@@ -79,13 +75,15 @@ protected:
         ASSERT_NE(turned, first) << "one Right changes the picture";
     }
     Screenshot Shot(const std::function<bool(const Screenshot&)>& condition) {
-        last = WaitForScreenshot(window, condition);
-        return last;
+        const Screenshot shot = WaitForScreenshot(window, condition);
+        pictures.Keep("shown", shot);
+        return shot;
     }
     Screenshot ShotOtherThan(const Screenshot& previous) {
         return Shot([&](const Screenshot& s) { return s != previous; });
     }
     Screenshot ShotEqualTo(const Screenshot& expected) {
+        pictures.Keep("expected", expected);
         return Shot([&](const Screenshot& s) { return s == expected; });
     }
     // Pixels of the model (anything but background) along a row or column.
@@ -96,10 +94,11 @@ protected:
         return count;
     }
 
+    FailurePictures pictures;
     TemporaryDirectory directory;
     std::unique_ptr<WindowProgram> viewer;
     unsigned long window = 0;
-    Screenshot first, last, turned;
+    Screenshot first, turned;
 };
 
 TEST_F(ViewerTest, FirstFrameShowsEachBandWhereTheShadeTablePutsIt) {
@@ -241,8 +240,7 @@ TEST_F(ViewerTest, InstalledViewerStartsBesideItsInstalledDataFiles) {
     const std::string manifest = std::string(BUILD_DIR) + "/install_manifest.txt";
     const bool hadManifest = std::filesystem::exists(manifest);
     if (hadManifest) std::filesystem::copy_file(manifest, directory.File("manifest"));
-    const CommandResult installed = RunCommand(ShellWord(CMAKE_COMMAND) + " --install " + ShellWord(BUILD_DIR) +
-                                               " --prefix " + ShellWord(prefix) + " 2>&1");
+    const RunResult installed = RunProgram({CMAKE_COMMAND, "--install", BUILD_DIR, "--prefix", prefix});
     if (hadManifest) {
         std::filesystem::copy_file(directory.File("manifest"), manifest,
                                    std::filesystem::copy_options::overwrite_existing);

@@ -17,3 +17,7 @@ foreach(command convert view render)
   set_tests_properties(msh_exe_${command}_runs_on_linux_only PROPERTIES
                        PASS_REGULAR_EXPRESSION "^msh: '${command}' runs on Linux only for now\n$")
 endforeach()
+# Each run goes through the emulator, whose limit is 120 s (and 5 to end).
+set_tests_properties(msh_exe_writes_a_non_ascii_name msh_exe_describes_a_non_ascii_name msh_exe_convert_runs_on_linux_only
+                     msh_exe_view_runs_on_linux_only msh_exe_render_runs_on_linux_only PROPERTIES TIMEOUT ${default_timeout})
+set_tests_properties(msh_exe_wrote_the_named_file PROPERTIES TIMEOUT 60)

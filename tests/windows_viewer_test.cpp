@@ -7,12 +7,14 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "byte_files.h"
 #include "fixtures.h"
 #include "picture_compare.h"
+#include "program_run.h"
 #include "viewer_background.h"
 #include "window_program.h"
 
@@ -21,10 +23,13 @@ namespace {
 // Both run Mesa's llvmpipe, wine's through its opengl32; one step of
 // rounding is what a colour may differ by between two drivers' readings.
 constexpr int kPictureTolerance = 1;
-// Every wine run ends by then, whatever the test waits for.
-constexpr const char* kWineRunSeconds = "60";
-// A wine start in a prepared prefix takes a second or two; a loaded machine more.
+// Every wine run ends by then: when the four waits on one run (its window,
+// its first frame, the picture, its exit) have had their time.
+constexpr const char* kWineRunSeconds = "120";
+// A wine start in a prepared prefix takes a second or two; a loaded machine
+// more. The Linux viewer's waits are those of its own tests.
 constexpr double kWindowSeconds = 30;
+constexpr double kLinuxWindowSeconds = 10;
 const Pixel kWhite{255, 255, 255};
 
 enum class Model { kCylinder, kSquares, kOverlapping };
@@ -54,14 +59,14 @@ protected:
         ASSERT_TRUE(std::filesystem::is_regular_file(WINDOWS_VIEWER_PATH)) << WINDOWS_VIEWER_PATH;
     }
     void TearDown() override {
-        if (HasFailure() && last.width > 0) {
-            const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-            last.SaveAsPpm(std::string("failed-") + info->name() + ".ppm");
-        }
         // Killing the time limit would leave wine running: end every
         // program of the prefix instead.
-        if (viewer && viewer->Running())
-            RunCommand("WINEPREFIX=" + ShellWord(WINE_PREFIX) + " /usr/lib/wine/wineserver -k 2>/dev/null");
+        if (viewer && viewer->Running()) {
+            RunOptions options;
+            options.set = {{"WINEPREFIX", WINE_PREFIX}};
+            options.capture = Capture::kApart;
+            RunProgram({"/usr/lib/wine/wineserver", "-k"}, options);
+        }
     }
 
     void UseShippedFiles() {
@@ -75,6 +80,7 @@ protected:
 
     // Starts the viewer (Linux's or, under wine, Windows') in the folder.
     void LaunchViewer(bool windows) {
+        seconds = windows ? kWindowSeconds : kLinuxWindowSeconds;
         if (windows) {
             viewer = std::make_unique<WindowProgram>(
                 RUN_UNDER_WINE, directory.path(),
@@ -86,7 +92,7 @@ protected:
     // Starts the viewer and finds its window.
     void StartViewer(bool windows) {
         LaunchViewer(windows);
-        window = viewer->FindWindow("Quillmere", kWindowSeconds);
+        window = viewer->FindWindow("Quillmere", seconds);
         ASSERT_NE(window, 0u) << "no window; " << viewer->Errors();
     }
     // Starts the viewer and waits for its first frame.
@@ -120,78 +126,94 @@ protected:
     }
     void EndWithEscape() {
         SendKeys(window, "Escape");
-        EXPECT_EQ(viewer->WaitForExit(kWindowSeconds), 0);
+        EXPECT_EQ(viewer->WaitForExit(seconds), 0);
     }
     Screenshot Shot(const std::function<bool(const Screenshot&)>& condition) {
-        last = WaitForScreenshot(window, condition, kWindowSeconds);
-        return last;
+        const Screenshot shot = WaitForScreenshot(window, condition, seconds);
+        pictures.Keep("shown", shot);
+        return shot;
     }
 
+    FailurePictures pictures;
     TemporaryDirectory directory;
     std::unique_ptr<WindowProgram> viewer;
+    double seconds = 0;  // the running viewer's limit for each wait
     unsigned long window = 0;
-    Screenshot first, last;
+    Screenshot first;
 };
 
-TEST_F(WindowsViewerTest, ShowsWhatTheLinuxViewerShowsAfterTheSameKeys) {
-    const struct {
-        const char* name;
-        Model model;
-        std::vector<std::string> keys;
-        int width = 0, height = 0;  // a resize after the keys, if any
-    } cases[] = {
-        {"the shipped files' first frame", Model::kCylinder, {}},
-        {"the cylinder after nine Downs", Model::kCylinder, std::vector<std::string>(9, "Down")},
-        {"squares after Right", Model::kSquares, {"Right"}},
-        {"squares after three Downs", Model::kSquares, {"Down", "Down", "Down"}},
-        {"squares after Left and two Ups", Model::kSquares, {"Left", "Up", "Up"}},
-        {"squares after Alt+Down", Model::kSquares, {"alt+Down"}},
-        {"overlapping squares, the nearer first", Model::kOverlapping, {}},
-        {"squares after Right and a resize to 500 by 300", Model::kSquares, {"Right"}, 500, 300},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        std::filesystem::remove(directory.File("cylinder.msh"));
-        std::filesystem::remove(directory.File("tex4.dib"));
-        if (c.model == Model::kCylinder) {
-            UseShippedFiles();
-        } else {
-            ASSERT_NO_FATAL_FAILURE(UseSquares(c.model));
-        }
-        const Screenshot expected = LinuxPictureAfter(c.keys, c.width, c.height);
-        ASSERT_FALSE(HasFatalFailure());
+// Each case starts both viewers, so each is a test of its own: one that
+// fails leaves the others to run.
+struct SameKeys {
+    const char* name;  // the test's: letters and digits
+    Model model;
+    std::vector<std::string> keys;
+    int width = 0, height = 0;  // a resize after the keys, if any
+};
+void PrintTo(const SameKeys& c, std::ostream* out) { *out << c.name; }
 
-        ASSERT_NO_FATAL_FAILURE(Start(true));
-        std::string keys;
-        for (const std::string& key : c.keys) keys += " " + key;
-        if (!keys.empty()) {
-            ASSERT_TRUE(SendKeys(window, keys));
-        }
-        // The last picture is the same whichever the window takes first.
-        if (c.width > 0) ResizeWindow(window, c.width, c.height);
-        const Screenshot shown =
-            Shot([&](const Screenshot& s) { return SamePicture(s, expected, kPictureTolerance, nullptr); });
-        std::string difference;
-        // The next cases would wait as long in vain.
-        ASSERT_TRUE(SamePicture(shown, expected, kPictureTolerance, &difference)) << difference;
-        EndWithEscape();
+const SameKeys kSameKeys[] = {
+    {"ShippedFilesFirstFrame", Model::kCylinder, {}},
+    {"CylinderAfterNineDowns", Model::kCylinder, std::vector<std::string>(9, "Down")},
+    {"SquaresAfterRight", Model::kSquares, {"Right"}},
+    {"SquaresAfterThreeDowns", Model::kSquares, {"Down", "Down", "Down"}},
+    {"SquaresAfterLeftAndTwoUps", Model::kSquares, {"Left", "Up", "Up"}},
+    {"SquaresAfterAltDown", Model::kSquares, {"alt+Down"}},
+    {"OverlappingSquaresTheNearerFirst", Model::kOverlapping, {}},
+    {"SquaresAfterRightAndAResizeTo500By300", Model::kSquares, {"Right"}, 500, 300},
+};
+
+class WindowsViewerAfterKeys : public WindowsViewerTest, public ::testing::WithParamInterface<SameKeys> {};
+
+TEST_P(WindowsViewerAfterKeys, ShowsWhatTheLinuxViewerShows) {
+    const SameKeys& c = GetParam();
+    if (c.model == Model::kCylinder) {
+        UseShippedFiles();
+    } else {
+        ASSERT_NO_FATAL_FAILURE(UseSquares(c.model));
     }
+    const Screenshot expected = LinuxPictureAfter(c.keys, c.width, c.height);
+    ASSERT_FALSE(HasFatalFailure());
+    pictures.Keep("linux", expected);
+
+    ASSERT_NO_FATAL_FAILURE(Start(true));
+    std::string keys;
+    for (const std::string& key : c.keys) keys += " " + key;
+    if (!keys.empty()) {
+        ASSERT_TRUE(SendKeys(window, keys));
+    }
+    // The last picture is the same whichever the window takes first.
+    if (c.width > 0) ResizeWindow(window, c.width, c.height);
+    const Screenshot shown =
+        Shot([&](const Screenshot& s) { return SamePicture(s, expected, kPictureTolerance, nullptr); });
+    std::string difference;
+    EXPECT_TRUE(SamePicture(shown, expected, kPictureTolerance, &difference)) << difference;
+    EndWithEscape();
 }
 
-TEST_F(WindowsViewerTest, EscapeAndClosingTheWindowEndWithStatusZero) {
+INSTANTIATE_TEST_SUITE_P(Case, WindowsViewerAfterKeys, ::testing::ValuesIn(kSameKeys),
+                         [](const ::testing::TestParamInfo<SameKeys>& info) { return std::string(info.param.name); });
+
+// Each a wine start of its own, as above.
+class WindowsViewerEnding : public WindowsViewerTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(WindowsViewerEnding, EndsWithStatusZero) {
+    const bool escape = GetParam();
     UseShippedFiles();
-    for (bool escape : {true, false}) {
-        SCOPED_TRACE(escape ? "Escape" : "close");
-        ASSERT_NO_FATAL_FAILURE(Start(true));
-        if (escape) {
-            SendKeys(window, "Escape");
-        } else {
-            CloseThroughWindowSystem(window);
-        }
-        EXPECT_EQ(viewer->WaitForExit(kWindowSeconds), 0);
-        EXPECT_EQ(viewer->Errors(), "");
+    ASSERT_NO_FATAL_FAILURE(Start(true));
+    if (escape) {
+        SendKeys(window, "Escape");
+    } else {
+        CloseThroughWindowSystem(window);
     }
+    EXPECT_EQ(viewer->WaitForExit(kWindowSeconds), 0);
+    EXPECT_EQ(viewer->Errors(), "");
 }
+
+INSTANTIATE_TEST_SUITE_P(By, WindowsViewerEnding, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "Escape" : "ClosingTheWindow");
+                         });
 
 // The window opens before the mesh is read; the failed read ends the
 // program without a word.

@@ -1,9 +1,23 @@
 #include "picture_compare.h"
 
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+
 namespace {
 
 std::string SizeOf(const Screenshot& picture) {
     return std::to_string(picture.width) + "x" + std::to_string(picture.height);
+}
+
+// SUITE.TEST of the running test as one file name: a value-parameterised
+// test's name holds slashes.
+std::string TestFileName() {
+    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = std::string(test->test_suite_name()) + "." + test->name();
+    std::replace(name.begin(), name.end(), '/', '-');
+    return name;
 }
 
 }  // namespace
@@ -29,4 +43,25 @@ bool SamePicture(const Screenshot& a, const Screenshot& b, int tolerance, std::s
                       "; the first, " + first;
     }
     return differing == 0;
+}
+
+void FailurePictures::Keep(const std::string& name, const Screenshot& picture) {
+    for (auto& [kept, held] : pictures_) {
+        if (kept != name) continue;
+        if (!::testing::Test::HasFailure()) held = picture;
+        return;
+    }
+    pictures_.emplace_back(name, picture);
+}
+
+FailurePictures::~FailurePictures() {
+    if (!::testing::Test::HasFailure() || pictures_.empty()) return;
+    std::string saved;
+    for (const auto& [name, picture] : pictures_) {
+        const std::filesystem::path path =
+            std::filesystem::current_path() / ("failed-" + TestFileName() + "-" + name + ".ppm");
+        picture.SaveAsPpm(path.string());
+        saved += "\n  " + name + ": " + path.string();
+    }
+    ADD_FAILURE() << "the pictures it looked at, saved:" << saved;
 }

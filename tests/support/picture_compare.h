@@ -1,8 +1,10 @@
-// Two pictures compared pixel by pixel, for tests that hold one program's
-// picture against another's.
+// Pictures compared pixel by pixel, and kept for a test that fails, for
+// tests that look at what a program drew.
 #pragma once
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "window_program.h"
 
@@ -11,3 +13,22 @@
 // null it says how: the two sizes, or how many pixels differ and the first
 // (top to bottom, left to right) with both its colours.
 bool SamePicture(const Screenshot& a, const Screenshot& b, int tolerance, std::string* difference);
+
+// The pictures that the running test looks at, each under a name, saved if
+// it fails: at its end each goes to failed-SUITE.TEST-NAME.ppm in the folder
+// the test runs in (CTest's: BUILD/tests), and one more failure message
+// names the files.
+class FailurePictures {
+public:
+    FailurePictures() = default;
+    ~FailurePictures();
+    FailurePictures(const FailurePictures&) = delete;
+    FailurePictures& operator=(const FailurePictures&) = delete;
+
+    // Holds picture as the one of that name. Once the test has failed, a
+    // name's picture stays the one it failed on.
+    void Keep(const std::string& name, const Screenshot& picture);
+
+private:
+    std::vector<std::pair<std::string, Screenshot>> pictures_;
+};

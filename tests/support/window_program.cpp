@@ -30,10 +30,39 @@ std::string ReadFile(const std::string& path) {
     return content.str();
 }
 
-void Run(const std::string& command) {
-    // xdotool warns about the focus when no window manager runs; that is noise.
-    if (std::system((command + " 2>/dev/null").c_str()) != 0)
-        throw std::runtime_error("command failed: " + command);
+// Standard error apart: xdotool warns there about the focus when no window
+// manager runs, which is noise.
+RunResult Quietly(const std::vector<std::string>& args) {
+    RunOptions options;
+    options.capture = Capture::kApart;
+    return RunProgram(args, options);
+}
+
+void Run(const std::vector<std::string>& args) {
+    const int status = Quietly(args).status;
+    if (status == 0) return;
+    std::string command;
+    for (const std::string& arg : args) command += " " + arg;
+    throw std::runtime_error("failed (status " + std::to_string(status) + "):" + command);
+}
+
+std::vector<std::string> Prepended(const std::string& first, const std::vector<std::string>& rest) {
+    std::vector<std::string> all{first};
+    all.insert(all.end(), rest.begin(), rest.end());
+    return all;
+}
+
+RunOptions InFolder(const std::string& folder) {
+    RunOptions options;
+    options.folder = folder;
+    return options;
+}
+
+std::vector<std::string> Words(const std::string& text) {
+    std::istringstream in(text);
+    std::vector<std::string> words;
+    for (std::string word; in >> word;) words.push_back(word);
+    return words;
 }
 
 std::string WindowId(unsigned long window) { return std::to_string(window); }
@@ -83,26 +112,18 @@ std::string Describe(Pixel pixel) {
 
 WindowProgram::WindowProgram(const std::string& program, const std::string& workingDirectory,
                              const std::vector<std::string>& args)
-    : directory_(workingDirectory) {
-    const std::string out = directory_ + "/stdout.txt", err = directory_ + "/stderr.txt";
-    pid_ = fork();
-    if (pid_ < 0) throw std::runtime_error("fork failed");
-    if (pid_ == 0) {
-        setpgid(0, 0);  // a group of its own, which the destructor ends whole
-        if (chdir(workingDirectory.c_str()) != 0) _exit(127);
-        const int outFd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        const int errFd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (outFd < 0 || errFd < 0) _exit(127);
-        dup2(outFd, 1);
-        dup2(errFd, 2);
-        std::vector<char*> argv;
-        argv.push_back(const_cast<char*>(program.c_str()));
-        for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-        argv.push_back(nullptr);
-        execv(program.c_str(), argv.data());
-        _exit(127);
-    }
-    setpgid(pid_, pid_);  // also here, so that it holds before the child runs
+    : WindowProgram(Prepended(program, args), InFolder(workingDirectory)) {}
+
+WindowProgram::WindowProgram(const std::vector<std::string>& args, const RunOptions& options)
+    : directory_(options.folder) {
+    const int flags = O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC;
+    const int out = open((directory_ + "/stdout.txt").c_str(), flags, 0644);
+    const int err = open((directory_ + "/stderr.txt").c_str(), flags, 0644);
+    if (out < 0 || err < 0) throw std::runtime_error("cannot make the output files in " + directory_);
+    // A group of its own, which the destructor ends whole.
+    pid_ = StartProgram(args, options, out, err);
+    close(out);
+    close(err);
 }
 
 WindowProgram::~WindowProgram() {
@@ -141,7 +162,7 @@ unsigned long WindowProgram::FindWindow(const std::string& title, double timeout
         [&] {
             if (!Running()) return true;
             found.clear();
-            std::istringstream ids(RunCommand("xdotool search --name '^" + title + "$' 2>/dev/null").output);
+            std::istringstream ids(Quietly({"xdotool", "search", "--name", "^" + title + "$"}).output);
             for (unsigned long id; ids >> id;) found.push_back(id);
             return !found.empty();
         },
@@ -166,7 +187,7 @@ std::string WindowProgram::Errors() const { return ReadFile(directory_ + "/stder
 
 Screenshot TakeScreenshot(unsigned long window) {
     Screenshot shot;
-    if (!ParsePpm(RunCommand("import -window " + WindowId(window) + " -depth 8 ppm:- 2>/dev/null").output, shot))
+    if (!ParsePpm(Quietly({"import", "-window", WindowId(window), "-depth", "8", "ppm:-"}).output, shot))
         shot = Screenshot{};
     return shot;
 }
@@ -184,7 +205,9 @@ Screenshot WaitForScreenshot(unsigned long window, const std::function<bool(cons
 }
 
 bool SendKeys(unsigned long window, const std::string& keys) {
-    return std::system(("xdotool key --window " + WindowId(window) + " " + keys + " 2>/dev/null").c_str()) == 0;
+    std::vector<std::string> args{"xdotool", "key", "--window", WindowId(window)};
+    for (const std::string& key : Words(keys)) args.push_back(key);
+    return Quietly(args).status == 0;
 }
 
 int HoldKey(unsigned long window, const std::string& key, double seconds) {
@@ -195,10 +218,10 @@ int HoldKey(unsigned long window, const std::string& key, double seconds) {
     // every press that it gives the program.
     XSelectInput(display, window, KeyPressMask);
     XSync(display, False);
-    Run("xdotool mousemove --window " + WindowId(window) + " 10 10");
-    Run("xdotool keydown " + key);
+    Run({"xdotool", "mousemove", "--window", WindowId(window), "10", "10"});
+    Run({"xdotool", "keydown", key});
     std::this_thread::sleep_for(std::chrono::milliseconds(static_cast<long>(seconds * 1000)));
-    Run("xdotool keyup " + key);
+    Run({"xdotool", "keyup", key});
     // Once the server's keyboard shows the key up, every press of the hold
     // has been sent; the round trip brings them all in.
     const bool released = WaitUntil(
@@ -221,8 +244,7 @@ int HoldKey(unsigned long window, const std::string& key, double seconds) {
 }
 
 void ResizeWindow(unsigned long window, int width, int height) {
-    Run("xdotool windowsize " + WindowId(window) + " " + std::to_string(width) + " " +
-        std::to_string(height));
+    Run({"xdotool", "windowsize", WindowId(window), std::to_string(width), std::to_string(height)});
 }
 
 void CloseThroughWindowSystem(unsigned long window) {

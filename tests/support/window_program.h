@@ -10,8 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "commands.h"
+#include "program_run.h"
 #include "temporary_directory.h"
+#include "wait_until.h"
 
 // True when an X display is there to test on; window tests skip otherwise.
 bool HaveDisplay();
@@ -43,6 +44,8 @@ public:
     // error going to files there.
     WindowProgram(const std::string& program, const std::string& workingDirectory,
                   const std::vector<std::string>& args = {});
+    // The same for args[0] started as options say, in options.folder.
+    WindowProgram(const std::vector<std::string>& args, const RunOptions& options);
     ~WindowProgram();  // kills the program and what it started, if they still run
     WindowProgram(const WindowProgram&) = delete;
     WindowProgram& operator=(const WindowProgram&) = delete;
