@@ -11,7 +11,7 @@
 
 void WriteBinaryStl(const std::string& path, const std::list<Triangle>& triangles) {
     std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file) Fail("cannot write " + path);
+    if (!file) ExitWithError("cannot write " + path);
     const char header[80] = "quillmere benchmark sphere";
     const std::uint32_t count = std::uint32_t(triangles.size());
     bool written = std::fwrite(header, 80, 1, file) == 1 && std::fwrite(&count, 4, 1, file) == 1;
@@ -24,7 +24,7 @@ void WriteBinaryStl(const std::string& path, const std::list<Triangle>& triangle
         const std::uint16_t attributes = 0;
         written = written && std::fwrite(facet, sizeof facet, 1, file) == 1 && std::fwrite(&attributes, 2, 1, file) == 1;
     }
-    if (std::fclose(file) != 0 || !written) Fail("cannot write " + path);
+    if (std::fclose(file) != 0 || !written) ExitWithError("cannot write " + path);
 }
 
 double TimeConvert(const std::string& stl, const std::string& out) {
@@ -32,20 +32,20 @@ double TimeConvert(const std::string& stl, const std::string& out) {
     apart.capture = Capture::kApart;
     RunResult run;
     const double seconds = SecondsOf([&] { run = RunProgram({MSH_PATH, "convert", stl, out}, apart); });
-    if (run.status != 0) Fail("msh convert " + stl + " failed: " + run.errors);
+    if (run.status != 0) ExitWithError("msh convert " + stl + " failed: " + run.errors);
     return seconds;
 }
 
 double TimePlainImport(const std::string& stl) {
     Assimp::Importer importer;
     return SecondsOf([&] {
-        if (!importer.ReadFile(stl, 0)) Fail("the importer cannot read " + stl);
+        if (!importer.ReadFile(stl, 0)) ExitWithError("the importer cannot read " + stl);
     });
 }
 
 double TimeImporterAlone(const std::string& stl) {
     ModelSceneReader reader;
     return SecondsOf([&] {
-        if (!reader.Read(stl)) Fail("the importer cannot read " + stl);
+        if (!reader.Read(stl)) ExitWithError("the importer cannot read " + stl);
     });
 }

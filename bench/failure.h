@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-[[noreturn]] inline void Fail(const std::string& what) {
+[[noreturn]] inline void ExitWithError(const std::string& what) {
     std::fprintf(stderr, "quillmere_bench: %s\n", what.c_str());
     std::exit(1);
 }

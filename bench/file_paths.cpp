@@ -20,7 +20,7 @@ namespace {
 
 std::size_t FileSize(const std::string& path) {
     std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) Fail("cannot open " + path);
+    if (!file) ExitWithError("cannot open " + path);
     std::fseek(file, 0, SEEK_END);
     const long size = std::ftell(file);
     std::fclose(file);
@@ -32,7 +32,7 @@ std::size_t FileSize(const std::string& path) {
 std::unique_ptr<unsigned char[]> ReadWhole(const std::string& path, std::size_t size) {
     std::unique_ptr<unsigned char[]> buffer(new unsigned char[size]);
     std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file || std::fread(buffer.get(), 1, size, file) != size) Fail("cannot read " + path);
+    if (!file || std::fread(buffer.get(), 1, size, file) != size) ExitWithError("cannot read " + path);
     std::fclose(file);
     return buffer;
 }
@@ -41,16 +41,16 @@ void WriteWholeAndReplace(const std::string& path, const unsigned char* bytes, s
     const std::string temporary = path + ".floor";
     std::FILE* file = std::fopen(temporary.c_str(), "wb");
     if (!file || std::fwrite(bytes, 1, size, file) != size || std::fflush(file) != 0 || fsync(fileno(file)) != 0)
-        Fail("cannot write " + temporary);
+        ExitWithError("cannot write " + temporary);
     std::fclose(file);
-    if (std::rename(temporary.c_str(), path.c_str()) != 0) Fail("cannot rename " + temporary);
+    if (std::rename(temporary.c_str(), path.c_str()) != 0) ExitWithError("cannot rename " + temporary);
     const int folder = open(".", O_RDONLY | O_DIRECTORY);
-    if (folder < 0 || fsync(folder) != 0) Fail("cannot sync the folder");
+    if (folder < 0 || fsync(folder) != 0) ExitWithError("cannot sync the folder");
     close(folder);
 }
 
 void Load(Mesh& mesh, const std::string& path) {
-    if (!mesh.Load(path.c_str())) Fail("cannot load " + path);
+    if (!mesh.Load(path.c_str())) ExitWithError("cannot load " + path);
 }
 
 std::size_t BytesInUse() {
@@ -74,10 +74,10 @@ double MeasureHere(const std::string& kind, const std::string& mesh, const std::
     if (kind == "memory") return double(BytesInUse() - before) / double(size - 8);
     if (kind == "save") {
         return SecondsOf([&] {
-            if (!loaded.Save(saved.c_str())) Fail("cannot save " + saved);
+            if (!loaded.Save(saved.c_str())) ExitWithError("cannot save " + saved);
         });
     }
-    Fail("no measurement called " + kind);
+    ExitWithError("no measurement called " + kind);
 }
 
 double MeasureInNewProcess(const std::string& kind, const std::string& mesh, const std::string& saved) {
@@ -90,6 +90,6 @@ double MeasureInNewProcess(const std::string& kind, const std::string& mesh, con
     char* end = nullptr;
     const double value = std::strtod(run.output.c_str(), &end);
     if (run.status != 0 || end == run.output.c_str())
-        Fail("the measurement " + kind + " of " + mesh + " failed: " + run.errors);
+        ExitWithError("the measurement " + kind + " of " + mesh + " failed: " + run.errors);
     return value;
 }

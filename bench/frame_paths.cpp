@@ -65,7 +65,7 @@ void OpenFrameWindow() {
 
 void PrepareFrames(const std::string& meshPath) {
     if (!g_mesh.Load(meshPath.c_str())) {
-        Fail("cannot load " + meshPath);
+        ExitWithError("cannot load " + meshPath);
     }
     g_flatVertices.clear();
     for (const Triangle& triangle : g_mesh.triangles) {

@@ -135,14 +135,14 @@ int main(int argc, char** argv) {
         std::perror("quillmere_bench: chdir");
         return 1;
     }
-    if (!WriteBitmap24("tex4.dib", kShippedRampWidth, 1, ShippedRampRow())) Fail("cannot write the ramp");
+    if (!WriteBitmap24("tex4.dib", kShippedRampWidth, 1, ShippedRampRow())) ExitWithError("cannot write the ramp");
     std::map<int, std::string> meshes;  // by triangle count
     for (int size : options.sizes) {
         const std::list<Triangle> sphere = BuildSphere(size);
         const int triangles = int(sphere.size());
         const std::string name = "sphere-" + std::to_string(triangles) + ".msh";
         std::int32_t count = 0;
-        if (!WriteMeshFile(name.c_str(), sphere, count)) Fail("cannot write " + name);
+        if (!WriteMeshFile(name.c_str(), sphere, count)) ExitWithError("cannot write " + name);
         meshes[triangles] = name;
         WriteBinaryStl("sphere-" + std::to_string(triangles) + ".stl", sphere);
     }

@@ -11,6 +11,6 @@ double TimeRender(const std::string& folder, int width, int height) {
     options.capture = Capture::kApart;
     RunResult run;
     const double seconds = SecondsOf([&] { run = RunProgram({RENDER_PATH, "out.png", "--size", size}, options); });
-    if (run.status != 0) Fail("quillmere_render in " + folder + " failed: " + run.errors);
+    if (run.status != 0) ExitWithError("quillmere_render in " + folder + " failed: " + run.errors);
     return seconds;
 }

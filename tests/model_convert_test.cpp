@@ -1,9 +1,11 @@
 // msh convert, run as a user runs it, on small models that the test writes in
 // several formats.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <cmath>
+#include <csignal>
 #include <cstdint>
 #include <filesystem>
 #include <list>
@@ -314,6 +316,25 @@ TEST_F(ModelConvertTest, BadInputGivesOneLineAndLeavesOutAsItWas) {
         for (const auto& entry : std::filesystem::directory_iterator(directory.path()))
             EXPECT_EQ(entry.path().string().find(".tmp-"), std::string::npos) << entry.path();
     }
+}
+
+// The write itself fails, after the import (a file size limit of 0, with
+// SIGXFSZ ignored so that write returns EFBIG): the line gives the system's
+// reason, and OUT is as it was.
+TEST_F(ModelConvertTest, AFailedWriteSaysWhyAndLeavesOutAsItWas) {
+    WriteText(In("cube.obj"), CubeAsObj(Cube({0, 0, 0}, 1), false));
+    const std::string out = directory.File("out.msh");
+    WriteText(out, "what was there");
+    RunOptions options;
+    options.limits = {{RLIMIT_FSIZE, 0}};
+    options.ignoredSignals = {SIGXFSZ};
+    const RunResult result = RunMsh({"convert", In("cube.obj"), out}, options);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.output, "msh: " + out + ": cannot write it: File too large\n");
+    const Bytes left = ReadBytes(out);
+    EXPECT_EQ(std::string(left.begin(), left.end()), "what was there");
+    for (const auto& entry : std::filesystem::directory_iterator(directory.path()))
+        EXPECT_EQ(entry.path().string().find(".tmp-"), std::string::npos) << entry.path();
 }
 
 #ifndef QUILLMERE_SANITIZE  // AddressSanitizer needs more address space than any limit
