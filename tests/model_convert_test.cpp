@@ -275,6 +275,8 @@ TEST_F(ModelConvertTest, BadInputGivesOneLineAndLeavesOutAsItWas) {
     WriteText(In("garbage.xyz"), "not a model at all\n");
     WriteText(In("lines.obj"), "v 0 0 0\nv 1 0 0\nv 0 1 0\nl 1 2\nl 2 3\np 1\n");
     WriteText(In("flat.obj"), "v 1 1 1\nv 1 1 1\nv 1 1 1\nf 1 2 3\n");
+    // A speck of a cube moved so far that its placed corners round to one point.
+    WriteText(In("speck.gltf"), CubeAsGltf(Cube({0, 0, 0}, 1e-10f), "\"translation\":[1e10,1e10,1e10]"));
     WriteBytes(In("cut.msh"), {0x01, 0x00, 0x11, 0x11, 5, 0, 0, 0, 1, 2, 3});
     // A binary PLY whose second vertex has a NaN x.
     Bytes ply;
@@ -295,7 +297,9 @@ TEST_F(ModelConvertTest, BadInputGivesOneLineAndLeavesOutAsItWas) {
         {"convert " + In("missing.obj") + " " + out, In("missing.obj"), "cannot open it: No such file"},
         {"convert " + In("garbage.xyz") + " " + out, In("garbage.xyz"), "reader"},
         {"convert " + In("lines.obj") + " " + out, In("lines.obj"), "no triangles"},
-        {"convert " + In("flat.obj") + " " + out, In("flat.obj"), "no size"},
+        // Its one triangle has no area, and is dropped.
+        {"convert " + In("flat.obj") + " " + out, In("flat.obj"), "no triangles"},
+        {"convert " + In("speck.gltf") + " " + out, In("speck.gltf"), "no size"},
         {"convert " + In("nan.ply") + " " + out, In("nan.ply"), "not all finite"},
         {"convert " + In("cut.msh") + " " + out, In("cut.msh"), "not a complete mesh file"},
         {"convert " + In("fifo.obj") + " " + out, In("fifo.obj"), "not a regular file"},
