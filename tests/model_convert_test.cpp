@@ -170,7 +170,44 @@ TEST_F(ModelConvertTest, NodeTransformsApplyAndOtherPrimitivesAreDropped) {
     const CommandResult mixed = RunMsh("convert " + In("mixed.obj") + " " + directory.File("mixed.msh"));
     ASSERT_EQ(mixed.status, 0) << mixed.output;
     EXPECT_NE(mixed.output.find("wrote 1 triangle to"), std::string::npos) << mixed.output;
-    EXPECT_NE(mixed.output.find("dropped 1 point and 2 lines"), std::string::npos) << mixed.output;
+    EXPECT_NE(mixed.output.find("dropped 1 point, 2 lines and 0 zero-area triangles"), std::string::npos)
+        << mixed.output;
+}
+
+// A triangle whose corners lie on a line or in one place draws nothing and
+// has no normal (it was given a zero one, which msh info counted as not of
+// unit length): it is dropped and counted, with the file's normals too.
+TEST_F(ModelConvertTest, ZeroAreaTrianglesAreDroppedAndCounted) {
+    CubeModel cube = Cube({0, 0, 0}, 1);
+    cube.triangles.push_back({0, 1, 1});
+    WriteBytes(In("cube.stl"), CubeAsBinaryStl(cube));
+    const std::string plyHeader = "ply\nformat ascii 1.0\nelement vertex 4\nproperty float x\nproperty float y\n"
+                                  "property float z\nproperty float nx\nproperty float ny\nproperty float nz\n"
+                                  "element face 2\nproperty list uchar int vertex_indices\nend_header\n";
+    const struct {
+        const char* file;
+        std::string content;
+        const char* summary;
+    } cases[] = {
+        {"line.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nv 2 0 0\nf 1 2 3\nf 1 2 4\n",
+         "wrote 1 triangle to"},
+        {"point.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nv 0 1 0\nv 0 1 0\nf 1 2 3\nf 3 4 5\n", "wrote 1 triangle to"},
+        {"lit.ply", plyHeader + "0 0 0 0 0 1\n1 0 0 0 0 1\n0 1 0 0 0 1\n2 0 0 0 0 1\n3 0 1 2\n3 0 1 3\n",
+         "normals: 1 from the file, 0 generated; dropped 0 points, 0 lines and 1 zero-area triangle;"},
+        {"cube.stl", "", "normals: 0 from the file, 12 generated; dropped 0 points, 0 lines and 1 zero-area triangle;"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        if (!c.content.empty()) WriteText(In(c.file), c.content);
+        const std::string out = directory.File(std::string(c.file) + ".msh");
+        const CommandResult converted = RunMsh("convert " + In(c.file) + " " + out);
+        ASSERT_EQ(converted.status, 0) << converted.output;
+        EXPECT_NE(converted.output.find(c.summary), std::string::npos) << converted.output;
+        EXPECT_NE(converted.output.find("and 1 zero-area triangle;"), std::string::npos) << converted.output;
+        const CommandResult described = RunMsh("info " + out);
+        EXPECT_NE(described.output.find("normals not of unit length: 0\n"), std::string::npos) << described.output;
+    }
+    ExpectFlatOutwardCube(ReadConverted(directory.File("cube.stl.msh")), {0, 0, 0});
 }
 
 // File normals are kept of unit length; a mesh with normals for only some of
