@@ -2,7 +2,6 @@
 // the faces that meet at the corner's position.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -13,9 +12,10 @@ struct Point3 {
 
 // Whether the triangle a, b, c has an area, and so a normal: false when its
 // corners lie on one line or coincide, that is when the cross product of two
-// of its edges, taken in double precision from the float coordinates, is the
-// zero vector. (In double it neither overflows nor underflows, and it is
-// exact while the coordinates of a triangle are within 2^29 of each other.)
+// of its edges is the zero vector. It is taken in double precision from the
+// float coordinates, where it neither overflows nor underflows, so rounding
+// decides only for corners a hair (about 1e-16 of their coordinates) off a
+// line.
 bool HasArea(const Point3& a, const Point3& b, const Point3& c);
 
 // One unit normal per corner of triangles (three indices into positions for
