@@ -23,6 +23,7 @@
 namespace {
 
 const double kPi = std::acos(-1.0);
+const char kModels[] = "/usr/share/assimp/models";
 
 double Degrees(const Point3& a, const Point3& b) {
     const double dot = double(a.x) * b.x + double(a.y) * b.y + double(a.z) * b.z;
@@ -32,21 +33,24 @@ double Degrees(const Point3& a, const Point3& b) {
     return std::acos(std::clamp(dot / lengths, -1.0, 1.0)) * 180 / kPi;
 }
 
-// The models of assimp-testmodels, read as ImportModel reads them: the
-// meshes without normals of their own (all of an STL's) with their corners.
+// A mesh without normals of its own, with the corners of its triangles
+// that have an area.
 struct ModelMesh {
     aiMesh* mesh;
-    std::vector<std::uint32_t> triangles;  // those with an area
+    std::vector<std::uint32_t> triangles;
     std::vector<Point3> positions;
 };
 
+// A model of assimp-testmodels read with the steps that ImportModel asks
+// for: its meshes without normals (all of an STL's).
 class TestModel {
 public:
     explicit TestModel(const std::string& name) {
-        const std::string path = "/usr/share/assimp/models/" + name;
+        const std::string path = std::string(kModels) + "/" + name;
         importer_.SetPropertyInteger(AI_CONFIG_PP_RVC_FLAGS, aiComponent_NORMALS);
         importer_.SetPropertyFloat(AI_CONFIG_PP_GSN_MAX_SMOOTHING_ANGLE, kCreaseAngleDegrees);
-        const bool stl = name.size() > 4 && (name.substr(name.size() - 4) == ".stl" || name.substr(name.size() - 4) == ".STL");
+        const std::string extension = std::filesystem::path(name).extension().string();
+        const bool stl = extension == ".stl" || extension == ".STL";
         const aiScene* scene = importer_.ReadFile(path, aiProcess_Triangulate | aiProcess_SortByPType |
                                                             (stl ? unsigned(aiProcess_RemoveComponent) : 0u));
         if (!scene) {
@@ -131,8 +135,8 @@ TEST(HasArea, OnlyCornersOnOneLineOrInOnePlaceHaveNone) {
 }
 
 // Two triangles hinged along the x axis from (0, 0, 0) to (1, 0, 0): the
-// first in the plane z = 0 facing +z, the second folded down by `fold`
-// degrees, facing (0, sin fold, cos fold). Each has its own three corners
+// first in the plane z = 0 facing +z, the second turned about the hinge by
+// `fold` degrees, facing (0, sin fold, cos fold). Each has its own three corners
 // unless shared, then they share the hinge's two vertices. Their angles at
 // the hinge are equal (90 and 45 degrees), so a shared normal there is the
 // half-way one.
@@ -161,7 +165,8 @@ Mesh FanBesideFace(int pieces, float size) {
         const float t = float(i) / pieces;
         mesh.positions.push_back({size * (1 - t), size * t * far.y, size * t * far.z});
     }
-    for (std::uint32_t i = 0; i < std::uint32_t(pieces); ++i) mesh.triangles.insert(mesh.triangles.end(), {4 + i, 3, 5 + i});
+    for (std::uint32_t i = 0; i < std::uint32_t(pieces); ++i)
+        mesh.triangles.insert(mesh.triangles.end(), {4 + i, 3, 5 + i});
     return mesh;
 }
 
@@ -209,9 +214,11 @@ TEST(SmoothNormals, FollowTheRuleOnSmallMeshes) {
     }
 }
 
-void ExpectTestModelsInstalled() {
-    ASSERT_TRUE(std::filesystem::is_directory("/usr/share/assimp/models"))
-        << "assimp's test models are missing: the set-up installs them (assimp-testmodels)";
+// The set-up installs them: a test that needs them fails without them.
+::testing::AssertionResult TestModelsInstalled() {
+    if (std::filesystem::is_directory(kModels)) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "assimp's test models are missing from " << kModels
+                                         << ": the set-up installs them (assimp-testmodels)";
 }
 
 // The rule written out plainly: for each corner, every corner at an equal
@@ -253,7 +260,7 @@ std::vector<Point3> ByTheRule(const ModelMesh& m) {
 // Coarse and CAD models, where many faces meet at their corners across
 // creases and near the crease angle.
 TEST(SmoothNormals, FollowTheRuleOnRealModels) {
-    ExpectTestModelsInstalled();
+    ASSERT_TRUE(TestModelsInstalled());
     for (const char* name : {"STL/Wuson.stl", "STL/3DSMaxExport.STL", "COB/dwarf.cob", "IFC/AC14-FZK-Haus.ifc",
                              "NFF/NFF/cylinder.nff"}) {
         SCOPED_TRACE(name);
@@ -287,7 +294,7 @@ TEST(SmoothNormals, FollowTheRuleOnRealModels) {
 // corners a hair apart (1e-17 to 1e-4 of the diagonal) are one to assimp
 // and apart to us. Those rows hold what they measure today, less a margin.
 TEST(SmoothNormalsAgainstAssimp, CornersAgreeWithin5DegreesOnSmoothSurfaces) {
-    ExpectTestModelsInstalled();
+    ASSERT_TRUE(TestModelsInstalled());
     const struct {
         const char* model;
         double withinFive;  // percent of corners within 5 degrees of assimp's, at least
