@@ -14,30 +14,23 @@
 #include <vector>
 
 #include "confined_files.h"
+#include "mesh_triangles.h"
 
 namespace {
 
-// assimp reports the reading and each post-processing step: the reading,
-// then the normals, each as a phase of its own from 0 to 1.
-class ImportProgress : public Assimp::ProgressHandler {
+// assimp reports its reading of the file; its steps after that
+// (triangulating, sorting) are quick and are no phase of their own.
+class ReadingProgress : public Assimp::ProgressHandler {
 public:
-    explicit ImportProgress(const ImportProgressSink& sink) : sink_(sink) {}
-    void StartNormals() { normals_ = true; }
+    explicit ReadingProgress(const ImportProgressSink& sink) : sink_(sink) {}
     bool Update(float) override { return true; }
-    void UpdateFileRead(int step, int steps) override { Report("reading", step, steps); }
-    // The steps of ReadFile itself (triangulating, sorting) are quick: only
-    // the normals, which take long, are a phase of their own.
-    void UpdatePostProcess(int step, int steps) override {
-        if (normals_) Report("normals", step, steps);
+    void UpdateFileRead(int step, int steps) override {
+        if (sink_ && steps > 0) sink_("reading", double(step) / steps);
     }
+    void UpdatePostProcess(int, int) override {}
 
 private:
-    void Report(const char* phase, int step, int steps) {
-        if (sink_ && steps > 0) sink_(phase, double(step) / steps);
-    }
-
     ImportProgressSink sink_;
-    bool normals_ = false;
 };
 
 // end in lower case.
@@ -60,81 +53,60 @@ void DropUnusableNormals(aiMesh& mesh) {
     mesh.mNormals = nullptr;
 }
 
+aiVector3D VectorOf(const Point3& p) { return aiVector3D(p.x, p.y, p.z); }
+
 // One mesh as placed by its node: positions by the node's transform, normals
-// by its inverse transpose (and of unit length), the winding turned back when
-// the transform mirrors, so that front faces stay counter-clockwise.
-// The importer leaves some formats' face indices unchecked: a bad one is
-// refused here rather than read past the vertices.
-Status CollectMesh(const aiMesh& mesh, const aiMatrix4x4& transform, bool fileNormals, ModelImport& result) {
+// (the file's or ours, both in the mesh's space) by its inverse transpose and
+// of unit length, the winding turned back when the transform mirrors, so that
+// front faces stay counter-clockwise.
+void CollectMesh(const aiMesh& mesh, const MeshTriangles& taken, const aiMatrix4x4& transform, ModelImport& result) {
     aiMatrix3x3 normalTransform(transform);
     normalTransform.Inverse().Transpose();
     const bool mirrored = transform.Determinant() < 0;
-    for (unsigned f = 0; f < mesh.mNumFaces; ++f) {
-        const aiFace& face = mesh.mFaces[f];
-        if (face.mNumIndices == 1) {
-            ++result.pointsDropped;
-            continue;
-        }
-        if (face.mNumIndices == 2) {
-            ++result.linesDropped;
-            continue;
-        }
-        if (face.mNumIndices != 3 || !mesh.HasNormals()) continue;
+    const bool fileNormals = taken.normals.empty();
+    for (std::size_t first = 0; first < taken.corners.size(); first += 3) {
         Triangle triangle;
         for (int v = 0; v < 3; ++v) {
-            const unsigned index = face.mIndices[mirrored && v > 0 ? 3 - v : v];
-            if (index >= mesh.mNumVertices)
-                return Failure{"a face refers to vertex " + std::to_string(index) + " (counting from 0) of a mesh of " +
-                               std::to_string(mesh.mNumVertices) + " vertices"};
+            const std::size_t corner = first + (mirrored && v > 0 ? 3 - v : v);
+            const unsigned index = taken.corners[corner];
+            const aiVector3D normal = fileNormals ? mesh.mNormals[index] : VectorOf(taken.normals[corner]);
             const aiVector3D p = transform * mesh.mVertices[index];
-            const aiVector3D n = (normalTransform * mesh.mNormals[index]).NormalizeSafe();
+            const aiVector3D n = (normalTransform * normal).NormalizeSafe();
             triangle.vertices[v].position = Vector4{p.x, p.y, p.z, 1.0f};
             triangle.vertices[v].normal = Vector4{n.x, n.y, n.z, 1.0f};
         }
         result.triangles.push_back(triangle);
-        ++(fileNormals ? result.trianglesWithFileNormals : result.trianglesWithGeneratedNormals);
     }
-    return {};
+    const long triangles = long(taken.corners.size() / 3);
+    (fileNormals ? result.trianglesWithFileNormals : result.trianglesWithGeneratedNormals) += triangles;
+    result.pointsDropped += taken.points;
+    result.linesDropped += taken.lines;
+    result.zeroAreaTrianglesDropped += taken.zeroArea;
 }
 
-Status CollectNode(const aiScene& scene, const aiNode& node, const aiMatrix4x4& parent,
-                   const std::vector<bool>& fileNormals, ModelImport& result) {
+void CollectNode(const aiScene& scene, const aiNode& node, const aiMatrix4x4& parent,
+                 const std::vector<MeshTriangles>& meshes, ModelImport& result) {
     const aiMatrix4x4 transform = parent * node.mTransformation;
-    for (unsigned i = 0; i < node.mNumMeshes; ++i) {
-        const Status collected =
-            CollectMesh(*scene.mMeshes[node.mMeshes[i]], transform, fileNormals[node.mMeshes[i]], result);
-        if (!collected) return collected;
-    }
-    for (unsigned i = 0; i < node.mNumChildren; ++i) {
-        const Status collected = CollectNode(scene, *node.mChildren[i], transform, fileNormals, result);
-        if (!collected) return collected;
-    }
-    return {};
+    for (unsigned i = 0; i < node.mNumMeshes; ++i)
+        CollectMesh(*scene.mMeshes[node.mMeshes[i]], meshes[node.mMeshes[i]], transform, result);
+    for (unsigned i = 0; i < node.mNumChildren; ++i) CollectNode(scene, *node.mChildren[i], transform, meshes, result);
 }
 
 // The importer's whole part of ImportModel: the scene of path, read and
 // processed with the steps and settings that model_import.h tells, or null
-// (the importer's GetErrorString says why). fileNormals tells, per mesh,
-// whether its normals are the file's own.
-const aiScene* ReadModelScene(Assimp::Importer& importer, const std::string& path, std::vector<bool>& fileNormals) {
+// (the importer's GetErrorString says why). A mesh with normals has usable
+// ones of the file's own.
+const aiScene* ReadModelScene(Assimp::Importer& importer, const std::string& path) {
     // STL holds only face normals: smooth ones are made instead.
     const bool faceNormalsOnly = EndsWithNoCase(path, ".stl");
     importer.SetPropertyInteger(AI_CONFIG_PP_RVC_FLAGS, aiComponent_NORMALS);
-    importer.SetPropertyFloat(AI_CONFIG_PP_GSN_MAX_SMOOTHING_ANGLE, kCreaseAngleDegrees);
     unsigned steps = aiProcess_Triangulate | aiProcess_SortByPType;
     if (faceNormalsOnly) steps |= aiProcess_RemoveComponent;
-    if (!importer.ReadFile(path, steps)) return nullptr;
-    // Which meshes come with usable normals of the file's own, before the
-    // smooth ones are made for the rest. Vertices stay unshared, so that the
-    // crease angle can keep a hard edge's two sides apart.
-    const aiScene* scene = importer.GetScene();
-    fileNormals.clear();
-    for (unsigned m = 0; m < scene->mNumMeshes; ++m) {
+    const aiScene* scene = importer.ReadFile(path, steps);
+    if (!scene) return nullptr;
+    for (unsigned m = 0; m < scene->mNumMeshes; ++m)
         DropUnusableNormals(*scene->mMeshes[m]);  // the importer's scene is ours to change
-        fileNormals.push_back(scene->mMeshes[m]->HasNormals());
-    }
-    if (auto* progress = dynamic_cast<ImportProgress*>(importer.GetProgressHandler())) progress->StartNormals();
-    return importer.ApplyPostProcessing(aiProcess_GenSmoothNormals);
+    return scene;
 }
 
 }  // namespace
@@ -146,9 +118,8 @@ Result<ModelImport> ImportModel(const std::string& path, const ImportProgressSin
     Assimp::Importer importer;
     ConfinedFiles* files = new ConfinedFiles(model);
     importer.SetIOHandler(files);  // the importer owns it
-    importer.SetProgressHandler(new ImportProgress(progress));  // the importer owns it
-    std::vector<bool> fileNormals;
-    const aiScene* scene = ReadModelScene(importer, model, fileNormals);
+    importer.SetProgressHandler(new ReadingProgress(progress));  // the importer owns it
+    const aiScene* scene = ReadModelScene(importer, model);
     if (!scene) {
         // A refused file is the cause only when the importer failed for want
         // of it: its error then names the file, as the model wrote it.
@@ -160,9 +131,13 @@ Result<ModelImport> ImportModel(const std::string& path, const ImportProgressSin
         return Failure{error.empty() ? "the importer cannot read it" : error};
     }
 
+    const Result<std::vector<MeshTriangles>> meshes =
+        TakeTriangles(*scene, kCreaseAngleDegrees, [&](double fraction) {
+            if (progress) progress("normals", fraction);
+        });
+    if (!meshes) return Failure{meshes.reason()};
     ModelImport result;
-    const Status collected = CollectNode(*scene, *scene->mRootNode, aiMatrix4x4(), fileNormals, result);
-    if (!collected) return Failure{collected.reason()};
+    CollectNode(*scene, *scene->mRootNode, aiMatrix4x4(), *meshes, result);
     return result;
 }
 
@@ -175,7 +150,6 @@ ModelSceneReader::ModelSceneReader() : importer_(std::make_unique<Importer>()) {
 ModelSceneReader::~ModelSceneReader() = default;
 
 Status ModelSceneReader::Read(const std::string& path) {
-    std::vector<bool> fileNormals;
-    if (ReadModelScene(importer_->importer, path, fileNormals)) return {};
+    if (ReadModelScene(importer_->importer, path)) return {};
     return Failure{importer_->importer.GetErrorString()};
 }

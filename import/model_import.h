@@ -20,14 +20,17 @@ struct ModelImport {
     long trianglesWithGeneratedNormals = 0;
     long pointsDropped = 0;
     long linesDropped = 0;
+    long zeroAreaTrianglesDropped = 0;
 };
 
 // Reads path with every mesh of the file where its nodes place it (a mirroring
-// transform turns the winding back), polygons triangulated, points and lines
-// dropped and counted. Per-vertex normals are kept (of unit length) where the
-// file has them for every vertex of a mesh; where it has none, some unusable
-// (zero or not a number), or only the face normals that STL stores, smooth
-// ones are generated with the crease angle.
+// transform turns the winding back), polygons triangulated, points, lines and
+// triangles without area (smooth_normals.h's HasArea, in the mesh's own
+// coordinates) dropped and counted. Per-vertex normals are kept (of unit
+// length) where the file has them for every vertex of a mesh; where it has
+// none, some unusable (zero or not a number), or only the face normals that
+// STL stores, smooth ones are made with the crease angle (SmoothNormals, in
+// the mesh's own coordinates, then placed as file normals are).
 // The importer opens only regular files in the folder where path really lies
 // (links followed) or below it: a model that cannot do without another file
 // fails naming it; one that can goes on without it. A face index past its

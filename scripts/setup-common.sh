@@ -1,14 +1,16 @@
 # Shared by run.sh and test.sh: installs missing Debian packages and builds.
 # Sourced, not run.
 
-# Packages for building and running the viewer, the headless renderer and msh.
+# Packages for building and running the viewer, the headless renderer and msh
+# (the importer: assimp, and meshoptimizer for its smooth normals).
 QUILLMERE_RUN_PACKAGES=(g++ make cmake freeglut3-dev libgl1-mesa-dev libgl1-mesa-dri libegl-dev libpng-dev
-                        libassimp-dev libcli11-dev)
+                        libassimp-dev libmeshoptimizer-dev libcli11-dev)
 # Further packages for the tests: GoogleTest, an X server with the tools
 # that drive and read it, clang for the fuzzers, valgrind for the memory check,
-# strace to see what a save asks of the system.
+# strace to see what a save asks of the system, and assimp's own test models,
+# on which the smooth normals are held against assimp's.
 QUILLMERE_TEST_PACKAGES=(libgtest-dev libx11-dev xvfb xauth xdotool imagemagick strace
-                         clang libclang-rt-14-dev valgrind)
+                         clang libclang-rt-14-dev valgrind assimp-testmodels)
 
 # For Windows: the cross compiler and zip for the package; wine and
 # GoogleTest's source, which the cross build compiles, for its tests.

@@ -20,7 +20,7 @@ constexpr std::size_t kMaxErrorBytes = 4096;
 
 // What the child sends ahead of its records.
 struct Answer {
-    std::int64_t triangles, withFileNormals, withGeneratedNormals, points, lines;
+    std::int64_t triangles, withFileNormals, withGeneratedNormals, points, lines, zeroArea;
     double fitScale;
     std::int32_t meshFile;
     std::uint32_t errorLength;
@@ -103,6 +103,7 @@ bool Send(const Result<IsolatedImport>& read, ParentChannel& parent) {
                       result.trianglesWithGeneratedNormals,
                       result.pointsDropped,
                       result.linesDropped,
+                      result.zeroAreaTrianglesDropped,
                       result.fitScale,
                       result.meshFile,
                       std::uint32_t(std::min(error.size(), kMaxErrorBytes)),
@@ -147,6 +148,7 @@ Result<IsolatedImport> ImportInChild(const std::string& path, bool fit, Progress
         result.trianglesWithGeneratedNormals = answer.withGeneratedNormals;
         result.pointsDropped = answer.points;
         result.linesDropped = answer.lines;
+        result.zeroAreaTrianglesDropped = answer.zeroArea;
         result.fitScale = answer.fitScale;
         result.meshFile = answer.meshFile != 0;
         try {

@@ -56,11 +56,12 @@ int ConvertModel(const std::string& in, const std::string& out, bool outIsScratc
     } else {
         char fit[64] = "not fitted";
         if (options.fit) std::snprintf(fit, sizeof fit, "fitted, scale %g", model.fitScale);
-        std::printf("msh: %s: %s %s%s (normals: %ld from the file, %ld generated; dropped %s and %s; %s) in %.2f s\n",
+        std::printf("msh: %s: %s %s%s (normals: %ld from the file, %ld generated; dropped %s, %s and %s; %s) in "
+                    "%.2f s\n",
                     in.c_str(), outIsScratch ? "read" : "wrote", Count(written, "triangle").c_str(), to.c_str(),
                     model.trianglesWithFileNormals, model.trianglesWithGeneratedNormals,
-                    Count(model.pointsDropped, "point").c_str(), Count(model.linesDropped, "line").c_str(), fit,
-                    seconds);
+                    Count(model.pointsDropped, "point").c_str(), Count(model.linesDropped, "line").c_str(),
+                    Count(model.zeroAreaTrianglesDropped, "zero-area triangle").c_str(), fit, seconds);
     }
     return 0;
 }

@@ -180,8 +180,6 @@ TEST_F(HostileModelTest, CoordinatesTooLargeForFiniteNormalsOrPositionsAreRefuse
         const char* file;
         std::string content, cause;
     } cases[] = {
-        // Smooth normals made in float overflow.
-        {"huge.obj", "v 0 0 0\nv 3e38 0 0\nv 0 3e38 0\nf 1 2 3\n", "its normals are not all finite numbers"},
         // The normals' transform, the inverse of the node's, overflows.
         {"scaled.gltf", TriangleGltf("unit.bin", ",\"scale\":[1e38,1e38,1e38]"),
          "its normals are not all finite numbers"},

@@ -167,7 +167,44 @@ TEST_F(ModelConvertTest, NodeTransformsApplyAndOtherPrimitivesAreDropped) {
     const RunResult mixed = RunMsh({"convert", In("mixed.obj"), directory.File("mixed.msh")});
     ASSERT_EQ(mixed.status, 0) << mixed.output;
     EXPECT_NE(mixed.output.find("wrote 1 triangle to"), std::string::npos) << mixed.output;
-    EXPECT_NE(mixed.output.find("dropped 1 point and 2 lines"), std::string::npos) << mixed.output;
+    EXPECT_NE(mixed.output.find("dropped 1 point, 2 lines and 0 zero-area triangles"), std::string::npos)
+        << mixed.output;
+}
+
+// A triangle whose corners lie on a line or in one place draws nothing and
+// has no normal (it was given a zero one, which msh info counted as not of
+// unit length): it is dropped and counted, with the file's normals too.
+TEST_F(ModelConvertTest, ZeroAreaTrianglesAreDroppedAndCounted) {
+    CubeModel cube = Cube({0, 0, 0}, 1);
+    cube.triangles.push_back({0, 1, 1});
+    WriteBytes(In("cube.stl"), CubeAsBinaryStl(cube));
+    const std::string plyHeader = "ply\nformat ascii 1.0\nelement vertex 4\nproperty float x\nproperty float y\n"
+                                  "property float z\nproperty float nx\nproperty float ny\nproperty float nz\n"
+                                  "element face 2\nproperty list uchar int vertex_indices\nend_header\n";
+    const struct {
+        const char* file;
+        std::string content;
+        const char* summary;
+    } cases[] = {
+        {"line.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nv 2 0 0\nf 1 2 3\nf 1 2 4\n",
+         "wrote 1 triangle to"},
+        {"point.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nv 0 1 0\nv 0 1 0\nf 1 2 3\nf 3 4 5\n", "wrote 1 triangle to"},
+        {"lit.ply", plyHeader + "0 0 0 0 0 1\n1 0 0 0 0 1\n0 1 0 0 0 1\n2 0 0 0 0 1\n3 0 1 2\n3 0 1 3\n",
+         "normals: 1 from the file, 0 generated; dropped 0 points, 0 lines and 1 zero-area triangle;"},
+        {"cube.stl", "", "normals: 0 from the file, 12 generated; dropped 0 points, 0 lines and 1 zero-area triangle;"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        if (!c.content.empty()) WriteText(In(c.file), c.content);
+        const std::string out = directory.File(std::string(c.file) + ".msh");
+        const RunResult converted = RunMsh({"convert", In(c.file), out});
+        ASSERT_EQ(converted.status, 0) << converted.output;
+        EXPECT_NE(converted.output.find(c.summary), std::string::npos) << converted.output;
+        EXPECT_NE(converted.output.find("and 1 zero-area triangle;"), std::string::npos) << converted.output;
+        const RunResult described = RunMsh({"info", out});
+        EXPECT_NE(described.output.find("normals not of unit length: 0\n"), std::string::npos) << described.output;
+    }
+    ExpectFlatOutwardCube(ReadConverted(directory.File("cube.stl.msh")), {0, 0, 0});
 }
 
 // File normals are kept of unit length; a mesh with normals for only some of
@@ -274,6 +311,8 @@ TEST_F(ModelConvertTest, BadInputGivesOneLineAndLeavesOutAsItWas) {
     WriteText(In("garbage.xyz"), "not a model at all\n");
     WriteText(In("lines.obj"), "v 0 0 0\nv 1 0 0\nv 0 1 0\nl 1 2\nl 2 3\np 1\n");
     WriteText(In("flat.obj"), "v 1 1 1\nv 1 1 1\nv 1 1 1\nf 1 2 3\n");
+    // A speck of a cube moved so far that its placed corners round to one point.
+    WriteText(In("speck.gltf"), CubeAsGltf(Cube({0, 0, 0}, 1e-10f), "\"translation\":[1e10,1e10,1e10]"));
     WriteBytes(In("cut.msh"), {0x01, 0x00, 0x11, 0x11, 5, 0, 0, 0, 1, 2, 3});
     // A binary PLY whose second vertex has a NaN x.
     Bytes ply;
@@ -295,7 +334,9 @@ TEST_F(ModelConvertTest, BadInputGivesOneLineAndLeavesOutAsItWas) {
         {{"convert", In("missing.obj"), out}, In("missing.obj"), "cannot open it: No such file"},
         {{"convert", In("garbage.xyz"), out}, In("garbage.xyz"), "reader"},
         {{"convert", In("lines.obj"), out}, In("lines.obj"), "no triangles"},
-        {{"convert", In("flat.obj"), out}, In("flat.obj"), "no size"},
+        // Its one triangle has no area, and is dropped.
+        {{"convert", In("flat.obj"), out}, In("flat.obj"), "no triangles"},
+        {{"convert", In("speck.gltf"), out}, In("speck.gltf"), "no size"},
         {{"convert", In("nan.ply"), out}, In("nan.ply"), "not all finite"},
         {{"convert", In("cut.msh"), out}, In("cut.msh"), "not a complete mesh file"},
         {{"convert", In("fifo.obj"), out}, In("fifo.obj"), "not a regular file"},
