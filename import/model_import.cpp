@@ -25,7 +25,7 @@ public:
     explicit ReadingProgress(const ImportProgressSink& sink) : sink_(sink) {}
     bool Update(float) override { return true; }
     void UpdateFileRead(int step, int steps) override {
-        if (sink_ && steps > 0) sink_("reading", double(step) / steps);
+        if (sink_ && steps > 0) sink_(kReadingPhase, double(step) / steps);
     }
     void UpdatePostProcess(int, int) override {}
 
@@ -133,7 +133,7 @@ Result<ModelImport> ImportModel(const std::string& path, const ImportProgressSin
 
     const Result<std::vector<MeshTriangles>> meshes =
         TakeTriangles(*scene, kCreaseAngleDegrees, [&](double fraction) {
-            if (progress) progress("normals", fraction);
+            if (progress) progress(kNormalsPhase, fraction);
         });
     if (!meshes) return Failure{meshes.reason()};
     ModelImport result;

@@ -35,8 +35,10 @@ struct ModelImport {
 // (links followed) or below it: a model that cannot do without another file
 // fails naming it; one that can goes on without it. A face index past its
 // mesh's vertices fails the import.
-// progress, when given, hears the fraction done of each phase, "reading"
-// then "normals", as the importer reports it. Prints nothing.
+// progress, when given, hears the fraction done of each phase, kReadingPhase
+// then kNormalsPhase, as the importer reports it. Prints nothing.
+inline constexpr char kReadingPhase[] = "reading";
+inline constexpr char kNormalsPhase[] = "normals";
 using ImportProgressSink = std::function<void(const char* phase, double fraction)>;
 Result<ModelImport> ImportModel(const std::string& path, const ImportProgressSink& progress = nullptr);
 

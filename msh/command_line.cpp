@@ -15,6 +15,9 @@
 #ifndef MSH_MODEL_COMMANDS
 #define MSH_MODEL_COMMANDS 0
 #endif
+#ifndef MSH_RENDER_COMMAND
+#define MSH_RENDER_COMMAND 0
+#endif
 #if MSH_MODEL_COMMANDS
 #include "model_import.h"
 #endif
@@ -57,6 +60,8 @@ std::vector<CommandHelp> Commands() {
          "convert IN into a private temporary folder with the shipped ramp (or\n"
          "FILE.dib), show it in the viewer, remove the folder when the viewer ends,\n"
          "and exit with the viewer's status"},
+#endif
+#if MSH_RENDER_COMMAND
         {"render", "IN OUT.png [--size WxH] [--yaw DEG] [--pitch DEG] [--ramp FILE.dib] [--no-fit]\n"
                    "             [--time-limit SECONDS] [--memory-limit MIB]",
          "write the picture that the viewer shows of IN, turned --yaw degrees\n"
@@ -64,7 +69,8 @@ std::vector<CommandHelp> Commands() {
          "horizontal one (Down, Up), any finite angles, default 0, at a drawing\n"
          "area of WxH pixels (default 400x400, at most what the OpenGL context\n"
          "takes), as an 8-bit RGB PNG; needs no display"},
-#else
+#endif
+#if !MSH_MODEL_COMMANDS
         {"info", "FILE.msh", "describe a mesh file: header count, whole records, bounding box, odd normals"},
 #endif
     };
@@ -232,6 +238,12 @@ std::optional<int> ParseCommandLine(int argc, char** argv, MshCommand& command) 
 #else
         Report("'" + command.name + "' needs the model importer, which this msh was built without");
 #endif
+        return 2;
+    }
+#endif
+#if MSH_MODEL_COMMANDS && !MSH_RENDER_COMMAND
+    if (command.name == "render") {
+        Report("'render' needs the headless renderer, which this msh was built without");
         return 2;
     }
 #endif

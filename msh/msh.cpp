@@ -65,7 +65,7 @@ int Describe(const std::string& fileName, const ImportLimits& limits) {
 
 }  // namespace
 
-int RunMsh(int argc, char** argv) {
+int MshMain(int argc, char** argv) {
     MshCommand command;
     if (const std::optional<int> done = ParseCommandLine(argc, argv, command)) return *done;
     if (command.name == "info") return Describe(command.in, command.limits);

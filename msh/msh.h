@@ -3,4 +3,4 @@
 
 // Runs the command that argv names (argv[0] is the program), with UTF-8
 // arguments; returns the exit status.
-int RunMsh(int argc, char** argv);
+int MshMain(int argc, char** argv);

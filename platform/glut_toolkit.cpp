@@ -15,7 +15,7 @@ int g_window = 0;
 
 // freeglut's fatal errors (no display, no visual, no context) become the
 // toolkit's one "Error:" line and a failed exit.
-void ReportToolkitError(const char* format, va_list arguments) {
+void ExitWithToolkitError(const char* format, va_list arguments) {
     std::fputs("Error: window toolkit: ", stderr);
     std::vfprintf(stderr, format, arguments);
     std::fputc('\n', stderr);
@@ -26,7 +26,7 @@ void InitialiseOnce() {
     static bool initialised = false;
     if (initialised) return;
     initialised = true;
-    glutInitErrorFunc(ReportToolkitError);
+    glutInitErrorFunc(ExitWithToolkitError);
     // The program reads no command line: freeglut sees none either.
     int argc = 1;
     char name[] = "quillmere";

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <new>
 
+#include "model_import.h"
 #include "passed_signals.h"
 #include "report.h"
 
@@ -136,7 +137,11 @@ bool IsolatedChild::Next(Frame& frame, ProgressBar& bar) {
             if (frame.bytes.size() == sizeof progress) {
                 std::memcpy(&progress, frame.bytes.data(), sizeof progress);
                 progress.phase[sizeof progress.phase - 1] = '\0';
-                bar.Show(Printable(progress.phase), progress.fraction);
+                // The child reads untrusted files: only a phase msh knows,
+                // at a fraction it can draw, reaches the terminal.
+                const std::string phase = progress.phase;
+                const bool known = phase == kReadingPhase || phase == kNormalsPhase;
+                if (known && progress.fraction >= 0 && progress.fraction <= 1) bar.Show(phase, progress.fraction);
             }
             have = 0;
             frame.bytes.clear();

@@ -4,5 +4,5 @@
 
 int main(int argc, char** argv) {
     IgnoreBrokenPipes();
-    return RunMsh(argc, argv);
+    return MshMain(argc, argv);
 }
