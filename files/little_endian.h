@@ -16,8 +16,8 @@ inline void EncodeLittleEndian32(std::uint32_t value, unsigned char* bytes) {
     bytes[3] = static_cast<unsigned char>(value >> 24);
 }
 
-// Every field of a vertex record is one 32-bit word, so a record converts
-// word by word; on a little-endian host this is a plain copy.
+// Records whose fields are all 32-bit words convert word by word; on a
+// little-endian host this is a plain copy.
 inline void DecodeWords(const unsigned char* bytes, void* words, std::size_t wordCount) {
     for (std::size_t i = 0; i < wordCount; ++i) {
         std::uint32_t word = DecodeLittleEndian32(bytes + 4 * i);

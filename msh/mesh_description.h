@@ -1,6 +1,7 @@
-// Reading a mesh file for `msh info`: on Linux in a child under the import's
-// limits, as every file given to msh is read, so that a header's count can't
-// grow msh itself.
+// Reading a mesh file for `msh info`: where msh has the importer, in a child
+// under the import's limits, as every model is read; elsewhere (Windows, a
+// build without the importer) here, where storage still grows only per
+// record read, never by the header's count.
 #pragma once
 
 #include <cstdint>

@@ -35,15 +35,22 @@ cd "$source"
 sources=$(find . -path './build*' -prune -o -path './.*' -prune -o \( -name '*.h' -o -name '*.cpp' \) -printf '%P\n')
 while IFS= read -r file; do
     while IFS= read -r name; do
-        [ -f "$(dirname "$file")/$name" ] && continue
-        for header in ${by_name[${name##*/}]:-}; do
-            [[ $header == */$name ]] || continue
+        # A name found beside the includer is that file, wherever its path leads.
+        beside=$(realpath -m --relative-to=. "$(dirname "$file")/$name")
+        if [ -f "$beside" ]; then
+            candidates=$beside
+        else
+            candidates=${by_name[${name##*/}]:-}
+        fi
+        for header in $candidates; do
+            [[ $header == "$beside" || $header == */$name ]] || continue
+            [ -n "${owner[$header]:-}" ] || continue
             folder=${owner[$header]}
             [[ $file == $folder/* || -n ${public[$header]:-} ]] && continue
             echo "$file includes $header, which $folder/CMakeLists.txt does not list as public" \
                 "(quillmere_public_headers)"
             status=1
         done
-    done < <(sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"\([^"]*\)".*/\1/p' "$file")
+    done < <(sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*["<]\([^">]*\)[">].*/\1/p' "$file")
 done <<<"$sources"
 exit $status

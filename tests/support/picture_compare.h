@@ -16,7 +16,7 @@ bool SamePicture(const Screenshot& a, const Screenshot& b, int tolerance, std::s
 
 // The pictures that the running test looks at, each under a name, saved if
 // it fails: at its end each goes to failed-SUITE.TEST-NAME.ppm in the folder
-// the test runs in (CTest's: BUILD/tests), and one more failure message
+// the test runs in (CTest's: the test's folder under BUILD/tests), and one more failure message
 // names the files.
 class FailurePictures {
 public:

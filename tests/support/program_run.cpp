@@ -101,6 +101,9 @@ struct Launch {
         sigprocmask(SIG_SETMASK, &none, nullptr);
         if (out != STDOUT_FILENO) dup2(out, STDOUT_FILENO);
         if (err != STDERR_FILENO) dup2(err, STDERR_FILENO);
+        // A program run by a test starts as a user's does: with nothing open
+        // of the test's but its three standard streams.
+        close_range(3, ~0U, 0);
         for (const auto& [resource, value] : options.limits) {
             const rlimit limit{value, value};
             if (setrlimit(resource, &limit) != 0) {
