@@ -97,6 +97,20 @@ Status CollectMesh(const aiMesh& mesh, const aiMatrix4x4& transform, bool fileNo
     return {};
 }
 
+// The triangles that CollectNode will collect: storage for them all at once,
+// where growing would copy them and hold up to twice their memory.
+std::size_t CountTriangles(const aiScene& scene, const aiNode& node) {
+    std::size_t count = 0;
+    for (unsigned i = 0; i < node.mNumMeshes; ++i) {
+        const aiMesh& mesh = *scene.mMeshes[node.mMeshes[i]];
+        if (mesh.HasNormals())
+            count += std::size_t(std::count_if(mesh.mFaces, mesh.mFaces + mesh.mNumFaces,
+                                               [](const aiFace& face) { return face.mNumIndices == 3; }));
+    }
+    for (unsigned i = 0; i < node.mNumChildren; ++i) count += CountTriangles(scene, *node.mChildren[i]);
+    return count;
+}
+
 Status CollectNode(const aiScene& scene, const aiNode& node, const aiMatrix4x4& parent,
                    const std::vector<bool>& fileNormals, ModelImport& result) {
     const aiMatrix4x4 transform = parent * node.mTransformation;
@@ -161,6 +175,7 @@ Result<ModelImport> ImportModel(const std::string& path, const ImportProgressSin
     }
 
     ModelImport result;
+    result.triangles.reserve(CountTriangles(*scene, *scene->mRootNode));
     const Status collected = CollectNode(*scene, *scene->mRootNode, aiMatrix4x4(), fileNormals, result);
     if (!collected) return Failure{collected.reason()};
     return result;
