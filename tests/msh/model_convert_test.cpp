@@ -346,8 +346,11 @@ TEST_F(ModelConvertTest, AFailedSyncOfOutFailsTheConvertAndLeavesOutAsItWas) {
     WriteText(In("cube.obj"), CubeAsObj(Cube({0, 0, 0}, 1), false));
     const std::string out = directory.File("out.msh");
     WriteText(out, "what was there");
+    RunOptions traced;
+    traced.set = {{"ASAN_OPTIONS", "detect_leaks=0"}};  // LeakSanitizer does not work under ptrace
     const RunResult result = RunProgram({"strace", "-o", "/dev/null", "-e", "trace=fsync", "-e",
-                                         "inject=fsync:error=EIO:when=1", MSH_PATH, "convert", In("cube.obj"), out});
+                                         "inject=fsync:error=EIO:when=1", MSH_PATH, "convert", In("cube.obj"), out},
+                                        traced);
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.output, "msh: " + out + ": cannot write it: " + std::strerror(EIO) + "\n");
     const Bytes left = ReadBytes(out);

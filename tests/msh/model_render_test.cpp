@@ -77,9 +77,11 @@ TEST_F(ModelRenderTest, WritesTheFittedModelAtTheSizeAskedWithNoDisplay) {
 TEST_F(ModelRenderTest, TheScratchMeshIsNeverSynced) {
     WriteText(directory.File("cube.obj"), CubeAsObj(Cube({0, 0, 0}, 1), false));
     const std::string out = directory.File("cube.png");
+    RunOptions traced = Options();
+    traced.set.push_back({"ASAN_OPTIONS", "detect_leaks=0"});  // LeakSanitizer does not work under ptrace
     const RunResult rendered = RunProgram({"strace", "-o", "/dev/null", "-e", "trace=fsync", "-e",
                                            "inject=fsync:error=EIO", MSH_PATH, "render", directory.File("cube.obj"), out},
-                                          Options());
+                                          traced);
     ASSERT_EQ(rendered.status, 0) << rendered.errors;
     EXPECT_TRUE(std::filesystem::is_regular_file(out));
     EXPECT_TRUE(TemporaryFolderGone());
