@@ -6,7 +6,6 @@
 
 #include "failure.h"
 #include "model_import.h"
-#include "program_run.h"
 #include "spread.h"
 
 void WriteBinaryStl(const std::string& path, const std::list<Triangle>& triangles) {
@@ -25,15 +24,6 @@ void WriteBinaryStl(const std::string& path, const std::list<Triangle>& triangle
         written = written && std::fwrite(facet, sizeof facet, 1, file) == 1 && std::fwrite(&attributes, 2, 1, file) == 1;
     }
     if (std::fclose(file) != 0 || !written) ExitWithError("cannot write " + path);
-}
-
-double TimeConvert(const std::string& stl, const std::string& out) {
-    RunOptions apart;
-    apart.capture = Capture::kApart;
-    RunResult run;
-    const double seconds = SecondsOf([&] { run = RunProgram({MSH_PATH, "convert", stl, out}, apart); });
-    if (run.status != 0) ExitWithError("msh convert " + stl + " failed: " + run.errors);
-    return seconds;
 }
 
 double TimePlainImport(const std::string& stl) {

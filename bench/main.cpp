@@ -1,7 +1,8 @@
 // quillmere_bench [--sizes N,N,...] [--runs R]: on tessellated spheres,
 // measures the mesh file's Load and Save, the memory after Load, msh convert
-// of the sphere as a binary STL and one viewer frame against the floor of
-// each path, side by side in the same run, and prints the ratios as a table
+// of the sphere as a binary STL, an OBJ and a PLY (and its peak memory), the
+// whole msh render (and f3d's where it is installed, with a 3 M row when the
+// machine has the memory) and one viewer frame against the floor of each path, side by side in the same run, and prints the ratios as a table
 // with the goals beside them; then the headless renderer: a whole run on the
 // shipped cylinder in seconds, and on the largest sphere against one viewer
 // frame of it. Frames need an X display. (--measure KIND FILE [SAVED] is how
@@ -9,6 +10,8 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -16,6 +19,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bitmap_writer.h"
@@ -25,6 +29,8 @@
 #include "file_paths.h"
 #include "frame_paths.h"
 #include "mesh_file.h"
+#include "model_paths.h"
+#include "program_run.h"
 #include "render_paths.h"
 #include "shipped_ramp.h"
 #include "sphere_model.h"
@@ -34,6 +40,15 @@ namespace {
 
 constexpr double kLoadGoal = 1.35, kSaveGoal = 1.15, kFrameGoal = 1.10, kGrowthGoal = 1.3, kMemoryGoal = 1.25,
                  kConvertGoal = 2.0;
+// msh's model commands at 1 M triangles (issue 19): convert against the
+// importer's plain read, the whole render against its two floors, cost per
+// triangle, peak memory, and the peer viewer f3d where it is installed.
+constexpr double kConvertStlGoal = 1.8, kConvertObjGoal = 1.4, kConvertPlyGoal = 1.8, kMshRenderGoal = 1.3,
+                 kMshRenderGrowthGoal = 1.1, kPeakBytesGoal = 200, kF3dStlGoal = 1.0, kF3dObjGoal = 0.6;
+// A 3 M row, after the 1 M ones, needs about this much free memory (the bench's own sphere, the
+// import child, the renderer), and fewer runs.
+constexpr double kLargeRowBytes = 6e9;
+constexpr int kLargeRowTriangles = 3000000, kLargeRowRuns = 3;
 constexpr double kRenderSecondsGoal = 0.5;  // "well under a second"
 // A render loads the mesh and draws one frame; starting, reading back and the
 // PNG must stay small beside those two.
@@ -86,7 +101,7 @@ struct ScratchFolder {
 };
 
 void PrintRow(const std::string& path, int triangles, const Spread& ratio, double goal) {
-    std::printf("%-34s %9d %8.2f %8.2f %8.2f   <= %.2f  %s\n", path.c_str(), triangles, ratio.median, ratio.minimum,
+    std::printf("%-38s %9d %8.2f %8.2f %8.2f   <= %.2f  %s\n", path.c_str(), triangles, ratio.median, ratio.minimum,
                 ratio.maximum, goal, ratio.median <= goal ? "met" : "missed");
     std::fflush(stdout);
 }
@@ -105,13 +120,75 @@ std::string RenderFolder(const std::string& name, const std::string& mesh) {
     return name;
 }
 
+void WriteModels(const std::string& stem, const std::list<Triangle>& sphere) {
+    WriteBinaryStl(stem + ".stl", sphere);
+    WriteObj(stem + ".obj", sphere);
+    WritePly(stem + ".ply", sphere);
+}
+
+bool HasMemoryFor3M() {
+    return double(sysconf(_SC_AVPHYS_PAGES)) * double(sysconf(_SC_PAGESIZE)) >= kLargeRowBytes;
+}
+
+// msh convert of each format against the importer's plain read of the same
+// file, its peak memory, and the whole msh render of the STL against the
+// plain read plus the renderer on the converted file; f3d beside them when
+// it is installed. Returns the median seconds of msh render.
+double MeasureModelCommands(int triangles, int runs) {
+    const std::string stem = "sphere-" + std::to_string(triangles);
+    for (const auto& [format, goal] : {std::pair<const char*, double>{"STL", kConvertStlGoal}, {"OBJ", kConvertObjGoal},
+                                       {"PLY", kConvertPlyGoal}}) {
+        std::string model = stem + "." + format;
+        for (char& c : model) c = char(std::tolower(static_cast<unsigned char>(c)));
+        std::vector<double> convert, plain, peak;
+        for (int run = 0; run < runs; ++run) {
+            plain.push_back(MeasureInNewProcess("plain-import", model, ""));
+            const MshRun converted = TimeMsh({"convert", model, "converted.msh"});
+            convert.push_back(converted.seconds);
+            peak.push_back(double(converted.peakKiB) * 1024 / triangles);
+        }
+        PrintRow(std::string("msh convert ") + format + " / plain read", triangles, SpreadOf(Ratios(convert, plain)),
+                 goal);
+        PrintRow(std::string("msh convert ") + format + " peak B/triangle", triangles, SpreadOf(peak), kPeakBytesGoal);
+    }
+    const std::string stl = stem + ".stl";
+    TimeMsh({"convert", stl, "converted.msh"});
+    std::filesystem::remove_all("render-converted");
+    const std::string folder = RenderFolder("render-converted", "converted.msh");
+    const std::string size = std::to_string(kRenderSize) + "x" + std::to_string(kRenderSize);
+    std::vector<double> render, floor;
+    for (int run = 0; run < runs; ++run) {
+        floor.push_back(MeasureInNewProcess("plain-import", stl, "") + TimeRender(folder, kRenderSize, kRenderSize));
+        render.push_back(TimeMsh({"render", stl, "msh-render.png", "--size", size}).seconds);
+    }
+    PrintRow("msh render STL / read + render", triangles, SpreadOf(Ratios(render, floor)), kMshRenderGoal);
+    if (InPath("f3d") && std::getenv("DISPLAY")) {
+        for (const auto& [format, goal] : {std::pair<const char*, double>{"stl", kF3dStlGoal}, {"obj", kF3dObjGoal}}) {
+            const std::string model = stem + "." + format;
+            std::vector<double> ours, peer;
+            for (int run = 0; run < runs; ++run) {
+                ours.push_back(TimeMsh({"render", model, "msh-render.png", "--size", size}).seconds);
+                RunResult f3d;
+                peer.push_back(SecondsOf([&] {
+                    f3d = RunProgram({"f3d", "--output=f3d.png", "--resolution=" + std::to_string(kRenderSize) + "," +
+                                      std::to_string(kRenderSize), model});
+                }));
+                if (f3d.status != 0) ExitWithError("f3d " + model + " failed: " + f3d.output);
+            }
+            PrintRow(std::string("msh render ") + format + " / f3d --output", triangles, SpreadOf(Ratios(ours, peer)),
+                     goal);
+        }
+    }
+    return SpreadOf(render).median;
+}
+
 // Cost per triangle at the largest size against the smallest, from the medians.
-void PrintGrowth(const std::string& path, const std::map<int, double>& medianSeconds) {
+void PrintGrowth(const std::string& path, const std::map<int, double>& medianSeconds, double goal = kGrowthGoal) {
     if (medianSeconds.size() < 2) return;
     const auto& [small, smallSeconds] = *medianSeconds.begin();
     const auto& [large, largeSeconds] = *medianSeconds.rbegin();
     const double growth = (largeSeconds / large) / (smallSeconds / small);
-    PrintRow(path + " per triangle vs " + std::to_string(small), large, Spread{growth, growth, growth}, kGrowthGoal);
+    PrintRow(path + " per triangle vs " + std::to_string(small), large, Spread{growth, growth, growth}, goal);
 }
 
 }  // namespace
@@ -144,11 +221,11 @@ int main(int argc, char** argv) {
         std::int32_t count = 0;
         if (!WriteMeshFile(name.c_str(), sphere, count)) ExitWithError("cannot write " + name);
         meshes[triangles] = name;
-        WriteBinaryStl("sphere-" + std::to_string(triangles) + ".stl", sphere);
+        WriteModels("sphere-" + std::to_string(triangles), sphere);
     }
 
     std::printf("Ratios to each path's floor over %d runs (the median, then the lowest and highest)\n\n", options.runs);
-    std::printf("%-34s %9s %8s %8s %8s   %-7s %s\n", "path", "triangles", "median", "min", "max", "goal", "");
+    std::printf("%-38s %9s %8s %8s %8s   %-7s %s\n", "path", "triangles", "median", "min", "max", "goal", "");
     std::map<int, double> loadSeconds, frameSeconds;
     for (const auto& [triangles, name] : meshes) {
         std::vector<double> load, loadFloor, save, saveFloor;
@@ -167,15 +244,22 @@ int main(int argc, char** argv) {
     PrintGrowth("Load", loadSeconds);
     for (const auto& [triangles, name] : meshes) {
         const std::string stl = "sphere-" + std::to_string(triangles) + ".stl";
-        std::vector<double> convert, importer, plain;
+        std::vector<double> convert, importer;
         for (int run = 0; run < options.runs; ++run) {
-            plain.push_back(MeasureInNewProcess("plain-import", stl, ""));
             importer.push_back(MeasureInNewProcess("importer", stl, ""));
-            convert.push_back(TimeConvert(stl, "converted.msh"));
+            convert.push_back(TimeMsh({"convert", stl, "converted.msh"}).seconds);
         }
         PrintRow("msh convert STL / importer alone", triangles, SpreadOf(Ratios(convert, importer)), kConvertGoal);
-        // Against reading alone the smooth normals that STL lacks are counted too.
-        PrintRow("msh convert STL / plain import", triangles, SpreadOf(Ratios(convert, plain)), kConvertGoal);
+    }
+    std::map<int, double> mshRenderSeconds;
+    for (const auto& [triangles, name] : meshes) mshRenderSeconds[triangles] = MeasureModelCommands(triangles, options.runs);
+    PrintGrowth("msh render STL", mshRenderSeconds, kMshRenderGrowthGoal);
+    // Beyond a run that reaches 1 M (the default sizes), not beside small ones.
+    const int largestSize = meshes.rbegin()->first;
+    if (largestSize >= 990000 && largestSize < kLargeRowTriangles && HasMemoryFor3M()) {
+        const std::list<Triangle> sphere = BuildSphere(kLargeRowTriangles);
+        WriteModels("sphere-" + std::to_string(sphere.size()), sphere);
+        MeasureModelCommands(int(sphere.size()), std::min(options.runs, kLargeRowRuns));
     }
 
     const std::list<Triangle> cylinder = BuildCylinder();

@@ -1,7 +1,7 @@
 // Placing an imported model where the viewer shows it whole.
 #pragma once
 
-#include <list>
+#include <vector>
 
 #include "triangle.h"
 #include "view_geometry.h"
@@ -16,5 +16,5 @@ constexpr double kFitOutlineRadius = 0.9 * (kModelDistance - kNearPlane);
 // kFitOutlineRadius / (kOutlineScale r), r the distance of its farthest
 // point from that centre; normals are left as they are (the scale is
 // uniform). Returns the scale, or 0 (and changes nothing) when all points
-// coincide.
-double FitToView(std::list<Triangle>& triangles);
+// coincide. Large models use up to four cores.
+double FitToView(std::vector<Triangle>& triangles);

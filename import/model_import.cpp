@@ -84,6 +84,15 @@ void CollectMesh(const aiMesh& mesh, const MeshTriangles& taken, const aiMatrix4
     result.zeroAreaTrianglesDropped += taken.zeroArea;
 }
 
+// The triangles that CollectNode will collect: storage for them all at once,
+// where growing would copy them and hold up to twice their memory.
+std::size_t CountTriangles(const aiNode& node, const std::vector<MeshTriangles>& meshes) {
+    std::size_t count = 0;
+    for (unsigned i = 0; i < node.mNumMeshes; ++i) count += meshes[node.mMeshes[i]].corners.size() / 3;
+    for (unsigned i = 0; i < node.mNumChildren; ++i) count += CountTriangles(*node.mChildren[i], meshes);
+    return count;
+}
+
 void CollectNode(const aiScene& scene, const aiNode& node, const aiMatrix4x4& parent,
                  const std::vector<MeshTriangles>& meshes, ModelImport& result) {
     const aiMatrix4x4 transform = parent * node.mTransformation;
@@ -137,6 +146,7 @@ Result<ModelImport> ImportModel(const std::string& path, const ImportProgressSin
         });
     if (!meshes) return Failure{meshes.reason()};
     ModelImport result;
+    result.triangles.reserve(CountTriangles(*scene->mRootNode, *meshes));
     CollectNode(*scene, *scene->mRootNode, aiMatrix4x4(), *meshes, result);
     return result;
 }

@@ -3,9 +3,9 @@
 #pragma once
 
 #include <functional>
-#include <list>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "result.h"
 #include "triangle.h"
@@ -15,7 +15,7 @@
 constexpr float kCreaseAngleDegrees = 50.0f;
 
 struct ModelImport {
-    std::list<Triangle> triangles;  // counter-clockwise front faces, reserved words 0
+    std::vector<Triangle> triangles;  // counter-clockwise front faces, reserved words 0
     long trianglesWithFileNormals = 0;
     long trianglesWithGeneratedNormals = 0;
     long pointsDropped = 0;

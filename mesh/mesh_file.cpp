@@ -41,9 +41,9 @@ bool WriteWord(std::FILE* stream, std::uint32_t word) {
     return std::fwrite(bytes, sizeof bytes, 1, stream) == 1;
 }
 
-}  // namespace
-
-Status ReadMeshFile(const char* fileName, std::list<Triangle>& triangles, std::int32_t& triangleCount) {
+// Both containers fill the same way: storage grows per record read.
+template <typename Triangles>
+Status ReadRecords(const char* fileName, Triangles& triangles, std::int32_t& triangleCount) {
     errno = 0;
     InputFile file(OpenFile(fileName, "rb"));
     if (!file) return Failure{WithSystemReason("cannot open it")};
@@ -82,29 +82,87 @@ Status ReadMeshFile(const char* fileName, std::list<Triangle>& triangles, std::i
     return {};
 }
 
-Status WriteMeshFile(const char* fileName, const std::list<Triangle>& triangles, std::int32_t& triangleCount,
-                     const std::function<void(double fraction)>& progress) {
+}  // namespace
+
+Status ReadMeshFile(const char* fileName, std::list<Triangle>& triangles, std::int32_t& triangleCount) {
+    return ReadRecords(fileName, triangles, triangleCount);
+}
+
+Status ReadMeshFile(const char* fileName, std::vector<Triangle>& triangles, std::int32_t& triangleCount) {
+    return ReadRecords(fileName, triangles, triangleCount);
+}
+
+MeshFileWriter::MeshFileWriter(const char* fileName, std::int32_t count, MeshFileUse use)
+    : left_(count), block_(NewBlock(kRecordsPerWrite)) {
     errno = 0;
-    ReplacingFile file(fileName);
-    if (!file.stream()) return WriteFailure();
+    if (use == MeshFileUse::kKept) {
+        kept_ = std::make_unique<ReplacingFile>(fileName);
+        stream_ = kept_->stream();
+    } else {
+        stream_ = OpenFile(fileName, "wb");
+    }
+    if (!stream_) {
+        opened_ = WriteFailure();
+        return;
+    }
+    if (!block_) {
+        opened_ = Failure{"there is not enough memory to write it"};
+        return;
+    }
     // The records go out in whole blocks; a stream buffer would only split
     // each block into two writes.
-    std::setvbuf(file.stream(), nullptr, _IONBF, 0);
+    std::setvbuf(stream_, nullptr, _IONBF, 0);
+    if (!WriteWord(stream_, kMeshFileMagic) || !WriteWord(stream_, static_cast<std::uint32_t>(count)))
+        opened_ = WriteFailure();
+}
 
-    if (!WriteWord(file.stream(), kMeshFileMagic)) return WriteFailure();
-    triangleCount = static_cast<std::int32_t>(triangles.size());
-    if (!WriteWord(file.stream(), static_cast<std::uint32_t>(triangleCount))) return WriteFailure();
-    const auto block = NewBlock(kRecordsPerWrite);
-    if (!block) return Failure{"there is not enough memory to write it"};
-    std::size_t filled = 0, written = 0;
-    for (const Triangle& triangle : triangles) {
-        EncodeWords(&triangle, kWordsPerTriangle, &block[filled * sizeof(Triangle)]);
-        if (++filled < kRecordsPerWrite) continue;
-        if (std::fwrite(block.get(), sizeof(Triangle), filled, file.stream()) != filled) return WriteFailure();
-        written += filled;
-        filled = 0;
-        if (progress) progress(double(written) / double(triangles.size()));
+MeshFileWriter::~MeshFileWriter() {
+    if (!kept_ && stream_) std::fclose(stream_);
+}
+
+Status MeshFileWriter::Flush() {
+    errno = 0;
+    if (std::fwrite(block_.get(), sizeof(Triangle), filled_, stream_) != filled_) return WriteFailure();
+    filled_ = 0;
+    return {};
+}
+
+Status MeshFileWriter::Add(const Triangle* records, std::size_t count) {
+    if (!opened_) return opened_;
+    if (std::int64_t(count) > left_) return Failure{"cannot write it: more records than its header counts"};
+    left_ -= std::int64_t(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        EncodeWords(&records[i], kWordsPerTriangle, &block_[filled_ * sizeof(Triangle)]);
+        if (++filled_ < kRecordsPerWrite) continue;
+        const Status flushed = Flush();
+        if (!flushed) return flushed;
     }
-    if (std::fwrite(block.get(), sizeof(Triangle), filled, file.stream()) != filled) return WriteFailure();
+    return {};
+}
+
+Status MeshFileWriter::Commit() {
+    if (!opened_) return opened_;
+    if (left_ != 0) return Failure{"cannot write it: fewer records than its header counts"};
+    const Status flushed = Flush();
+    if (!flushed) return flushed;
+    if (kept_) return kept_->Commit();
+    errno = 0;
+    const bool closed = std::fclose(stream_) == 0;
+    stream_ = nullptr;
+    return closed ? Status{} : WriteFailure();
+}
+
+Status WriteMeshFile(const char* fileName, const std::list<Triangle>& triangles, std::int32_t& triangleCount,
+                     const std::function<void(double fraction)>& progress) {
+    const auto count = static_cast<std::int32_t>(triangles.size());
+    MeshFileWriter file(fileName, count, MeshFileUse::kKept);
+    if (!file.opened()) return file.opened();
+    triangleCount = count;
+    std::size_t written = 0;
+    for (const Triangle& triangle : triangles) {
+        const Status added = file.Add(&triangle, 1);
+        if (!added) return added;
+        if (++written % kRecordsPerWrite == 0 && progress) progress(double(written) / double(triangles.size()));
+    }
     return file.Commit();
 }

@@ -6,7 +6,10 @@
 #include <cstdint>
 #include <functional>
 #include <list>
+#include <memory>
+#include <vector>
 
+#include "replacing_file.h"
 #include "result.h"
 #include "triangle.h"
 
@@ -20,6 +23,42 @@ constexpr std::uint32_t kMeshFileMagic = 0x11110001u;
 // a record cut short ("is not a complete mesh file") leaves the whole records
 // before it. Storage grows per record read, never by the header's count.
 Status ReadMeshFile(const char* fileName, std::list<Triangle>& triangles, std::int32_t& triangleCount);
+// The same into contiguous storage, which grows in the same way.
+Status ReadMeshFile(const char* fileName, std::vector<Triangle>& triangles, std::int32_t& triangleCount);
+
+// Who keeps a mesh file being written: that decides what its save must promise.
+enum class MeshFileUse {
+    kKept,     // the user's: the safe replace, every byte and the name synced to the disk
+    kScratch,  // a new file in a private folder that goes after one run: written in place, never synced
+};
+
+// A mesh file written as its records come, for a writer that knows their
+// number first (the header holds it). Add and Commit fail "cannot write it:
+// REASON" as WriteMeshFile does; Commit also fails unless exactly count
+// records were added. A kept file that is never committed leaves the file it
+// would replace as it was.
+class MeshFileWriter {
+public:
+    MeshFileWriter(const char* fileName, std::int32_t count, MeshFileUse use);
+    ~MeshFileWriter();
+    MeshFileWriter(const MeshFileWriter&) = delete;
+    MeshFileWriter& operator=(const MeshFileWriter&) = delete;
+
+    // A failure when the file or its header could not be written.
+    const Status& opened() const { return opened_; }
+    Status Add(const Triangle* records, std::size_t count);
+    Status Commit();
+
+private:
+    Status Flush();
+
+    std::unique_ptr<ReplacingFile> kept_;
+    std::FILE* stream_ = nullptr;  // kept_'s, or the scratch file's own
+    Status opened_;
+    std::int64_t left_;  // records the header counts that are not added yet
+    std::unique_ptr<unsigned char[]> block_;
+    std::size_t filled_ = 0;  // records in block_
+};
 
 // Writes triangles as a mesh file; triangleCount becomes their number once
 // the magic is written. Succeeds only when every byte and the file's name

@@ -1,6 +1,7 @@
 #include "isolated_import.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -14,6 +15,12 @@
 #include "model_fit.h"
 
 namespace {
+
+// The child's whole read, its records with it.
+struct IsolatedImport : ModelImport {
+    bool meshFile = false;
+    double fitScale = 0;
+};
 
 constexpr std::size_t kTrianglesPerFrame = kMaxFrameBytes / sizeof(Triangle);
 constexpr std::size_t kMaxErrorBytes = 4096;
@@ -40,7 +47,7 @@ bool AllFinite(const Vector4& v) { return std::isfinite(v.x) && std::isfinite(v.
 
 // Whether the viewer can draw triangles as they are. The normals of a model
 // are ours, made finite from finite coordinates unless these overflow.
-Status CheckDrawable(const std::list<Triangle>& triangles, bool meshFile) {
+Status CheckDrawable(const std::vector<Triangle>& triangles, bool meshFile) {
     if (triangles.empty()) return Failure{"it holds no triangles"};
     for (const Triangle& t : triangles)
         for (const Vertex& v : t.vertices) {
@@ -90,9 +97,9 @@ Result<IsolatedImport> ReadHere(const std::string& path, bool fit, ParentChannel
     }
 }
 
-// Fixed storage: sending allocates nothing, however little memory is left.
+// Fixed storage: sending allocates nothing, however little memory is left;
+// the records go straight from where they lie.
 Answer g_answer;
-Triangle g_block[kTrianglesPerFrame];
 
 bool Send(const Result<IsolatedImport>& read, ParentChannel& parent) {
     static const IsolatedImport kNone;
@@ -110,14 +117,11 @@ bool Send(const Result<IsolatedImport>& read, ParentChannel& parent) {
                       {}};
     std::memcpy(g_answer.error, error.data(), g_answer.errorLength);
     if (!parent.Send(FrameKind::kAnswer, &g_answer, sizeof g_answer)) return false;
-    std::size_t count = 0;
-    for (const Triangle& triangle : result.triangles) {
-        g_block[count++] = triangle;
-        if (count == kTrianglesPerFrame && !parent.Send(FrameKind::kRecords, g_block, count * sizeof(Triangle)))
-            return false;
-        count %= kTrianglesPerFrame;
+    for (std::size_t first = 0; first < result.triangles.size(); first += kTrianglesPerFrame) {
+        const std::size_t count = std::min(kTrianglesPerFrame, result.triangles.size() - first);
+        if (!parent.Send(FrameKind::kRecords, &result.triangles[first], count * sizeof(Triangle))) return false;
     }
-    return count == 0 || parent.Send(FrameKind::kRecords, g_block, count * sizeof(Triangle));
+    return true;
 }
 
 }  // namespace
@@ -128,8 +132,8 @@ bool MeshFileHoldsItsRecords(const std::string& path, std::int32_t count) {
     return !error && count > 0 && size >= 8 + std::uintmax_t(count) * sizeof(Triangle);
 }
 
-Result<IsolatedImport> ImportInChild(const std::string& path, bool fit, ProgressBar& bar,
-                                     const ImportLimits& limits) {
+Result<ImportSummary> ImportInChild(const std::string& path, bool fit, ProgressBar& bar, const ImportLimits& limits,
+                                    RecordSink& sink) {
     IsolatedChild child(limits, [&](ParentChannel& parent) {
         // Never freed: the child ends once it has sent, without spending the
         // time limit on freeing a large model.
@@ -137,37 +141,40 @@ Result<IsolatedImport> ImportInChild(const std::string& path, bool fit, Progress
         return Send(*result, parent);
     });
     bar.Show("reading", 0);  // the seconds count from here, whatever the importer reports
-    IsolatedImport result;
+    ImportSummary summary;
     std::string error;
     Frame frame;
     bool answered = child.Next(frame, bar) && frame.kind == FrameKind::kAnswer && frame.bytes.size() == sizeof(Answer);
     if (answered) {
         const Answer& answer = *reinterpret_cast<const Answer*>(frame.bytes.data());
         error.assign(answer.error, std::min<std::size_t>(answer.errorLength, kMaxErrorBytes));
-        result.trianglesWithFileNormals = answer.withFileNormals;
-        result.trianglesWithGeneratedNormals = answer.withGeneratedNormals;
-        result.pointsDropped = answer.points;
-        result.linesDropped = answer.lines;
-        result.zeroAreaTrianglesDropped = answer.zeroArea;
-        result.fitScale = answer.fitScale;
-        result.meshFile = answer.meshFile != 0;
-        try {
-            for (std::int64_t left = error.empty() ? answer.triangles : 0; answered && left > 0;) {
-                answered = child.Next(frame, bar) && frame.kind == FrameKind::kRecords &&
-                           frame.bytes.size() % sizeof(Triangle) == 0 &&
-                           std::int64_t(frame.bytes.size() / sizeof(Triangle)) <= left;
-                if (!answered) break;
-                const Triangle* records = reinterpret_cast<const Triangle*>(frame.bytes.data());
-                result.triangles.insert(result.triangles.end(), records, records + frame.bytes.size() / sizeof(Triangle));
-                left -= std::int64_t(frame.bytes.size() / sizeof(Triangle));
-            }
-        } catch (const std::bad_alloc&) {
-            error = "there is not enough memory for the model";
+        if (error.empty() && !(answer.triangles >= 0 && answer.triangles <= INT32_MAX))
+            error = "it holds more triangles than a mesh file takes (" + std::to_string(INT32_MAX) + ")";
+        summary.triangles = error.empty() ? std::int32_t(answer.triangles) : 0;
+        summary.trianglesWithFileNormals = answer.withFileNormals;
+        summary.trianglesWithGeneratedNormals = answer.withGeneratedNormals;
+        summary.pointsDropped = answer.points;
+        summary.linesDropped = answer.lines;
+        summary.zeroAreaTrianglesDropped = answer.zeroArea;
+        summary.fitScale = answer.fitScale;
+        summary.meshFile = answer.meshFile != 0;
+        Status taken = error.empty() ? sink.Begin(summary) : Status{};
+        for (std::int64_t left = error.empty() ? summary.triangles : 0; taken && answered && left > 0;) {
+            answered = child.Next(frame, bar) && frame.kind == FrameKind::kRecords &&
+                       frame.bytes.size() % sizeof(Triangle) == 0 &&
+                       std::int64_t(frame.bytes.size() / sizeof(Triangle)) <= left;
+            if (!answered) break;
+            const std::size_t count = frame.bytes.size() / sizeof(Triangle);
+            taken = sink.Take(reinterpret_cast<const Triangle*>(frame.bytes.data()), count);
+            left -= std::int64_t(count);
+        }
+        if (!taken) {
+            error = taken.reason();
             answered = false;  // the child may still be sending: it is stopped
         }
     }
     const Status ended = child.Finish(answered);
     if (!error.empty()) return Failure{error};
     if (!ended) return Failure{ended.reason()};
-    return result;
+    return summary;
 }

@@ -9,9 +9,27 @@
 #include "model_import.h"
 #include "progress_bar.h"
 
-struct IsolatedImport : ModelImport {
+// What msh hears of an import ahead of its records.
+struct ImportSummary {
+    std::int32_t triangles = 0;  // the records that follow
+    long trianglesWithFileNormals = 0;
+    long trianglesWithGeneratedNormals = 0;
+    long pointsDropped = 0;
+    long linesDropped = 0;
+    long zeroAreaTrianglesDropped = 0;
     bool meshFile = false;  // path was a mesh file, taken record for record and never fitted
     double fitScale = 0;    // the scale that fitting applied; 0 without fitting
+};
+
+// Where the records go as they come from the child, block by block, so that
+// msh holds none of them itself.
+class RecordSink {
+public:
+    virtual ~RecordSink() = default;
+    // Once, before any record; the count is only what the child says, and
+    // the records that follow are held to it.
+    virtual Status Begin(const ImportSummary& summary) = 0;
+    virtual Status Take(const Triangle* records, std::size_t count) = 0;
 };
 
 // Whether the mesh file at path is long enough for the records its header
@@ -21,8 +39,9 @@ bool MeshFileHoldsItsRecords(const std::string& path, std::int32_t count);
 // Reads path in a child under limits: a mesh file as it is, any other model
 // through ImportModel. Either is refused when it holds no triangles or any
 // coordinate or normal is not a finite number; a model is then fitted with
-// FitToView when fit is true. bar shows the child's progress. A failure's
-// reason is the file's fault, the time or memory limit, the child's crash
-// or an interruption.
-Result<IsolatedImport> ImportInChild(const std::string& path, bool fit, ProgressBar& bar,
-                                     const ImportLimits& limits);
+// FitToView when fit is true. The records go to sink as they arrive. bar
+// shows the child's progress. A failure's reason is the file's fault, the
+// time or memory limit, the child's crash, an interruption or the sink's own
+// failure (the child is then stopped).
+Result<ImportSummary> ImportInChild(const std::string& path, bool fit, ProgressBar& bar, const ImportLimits& limits,
+                                    RecordSink& sink);

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 
 #include "isolated_import.h"
 #include "mesh_file.h"
@@ -19,6 +20,45 @@ namespace {
 std::string Count(long count, const char* thing) {
     return std::to_string(count) + " " + thing + (count == 1 ? "" : "s");
 }
+
+// The records into out as they come: msh holds none of them. A scratch file
+// of msh's own is written in place and never synced (view and render remove
+// its folder after one run); the user's file gets the safe replace.
+class MeshFileSink : public RecordSink {
+public:
+    MeshFileSink(const std::string& out, bool outIsScratch, ProgressBar& bar)
+        : out_(out), use_(outIsScratch ? MeshFileUse::kScratch : MeshFileUse::kKept), bar_(bar) {}
+
+    Status Begin(const ImportSummary& summary) override {
+        total_ = summary.triangles;
+        file_.emplace(out_.c_str(), summary.triangles, use_);
+        return Written(file_->opened());
+    }
+
+    Status Take(const Triangle* records, std::size_t count) override {
+        taken_ += std::int64_t(count);
+        bar_.Show("writing", double(taken_) / double(total_));
+        return Written(file_->Add(records, count));
+    }
+
+    Status Commit() { return Written(file_->Commit()); }
+    // Whether the failure was out's own rather than the model's.
+    bool failed() const { return !failure_.empty(); }
+    const std::string& failure() const { return failure_; }
+
+private:
+    Status Written(Status status) {
+        if (!status) failure_ = status.reason();
+        return status;
+    }
+
+    std::string out_;
+    MeshFileUse use_;
+    ProgressBar& bar_;
+    std::optional<MeshFileWriter> file_;
+    std::int64_t taken_ = 0, total_ = 0;
+    std::string failure_;
+};
 
 }  // namespace
 
@@ -38,15 +78,15 @@ int ConvertModel(const std::string& in, const std::string& out, bool outIsScratc
     if (!folder) return Report(out, folder.reason()), 1;
 
     ProgressBar bar(isatty(STDERR_FILENO));
-    const Result<IsolatedImport> imported = ImportInChild(in, options.fit, bar, options.limits);
+    MeshFileSink sink(out, outIsScratch, bar);
+    const Result<ImportSummary> imported = ImportInChild(in, options.fit, bar, options.limits, sink);
+    if (sink.failed()) return Report(out, sink.failure()), 1;
     if (!imported) return Report(in, imported.reason()), 1;
-    const IsolatedImport& model = *imported;
-
-    std::int32_t written = 0;
-    const Status saved = WriteMeshFile(out.c_str(), model.triangles, written,
-                                       [&](double fraction) { bar.Show("writing", fraction); });
+    const ImportSummary& model = *imported;
+    const Status saved = sink.Commit();
     if (!saved) return Report(out, saved.reason()), 1;
     bar.Finish();
+    const std::int32_t written = model.triangles;
 
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     const std::string to = outIsScratch ? "" : " to " + out;

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <iterator>
 #include <optional>
+#include <vector>
 
 #include "mesh_file_fixture.h"
 
@@ -201,6 +202,32 @@ TEST_F(MeshFileTest, SaveOntoAFolderFailsAndLeavesNothingBehind) {
     EXPECT_TRUE(fs::is_directory(folder));
     const auto files = std::distance(fs::directory_iterator(directory.path()), fs::directory_iterator());
     EXPECT_EQ(files, 1) << "no temporary file is left behind";
+}
+
+// The header's count is a promise the writer holds its records to.
+TEST_F(MeshFileTest, AWriterTakesExactlyTheRecordsItsHeaderCounts) {
+    FileMesh mesh;
+    ASSERT_TRUE(mesh.Load(Write("source.msh", Concat(Header(2), Records(2, 7))).c_str()));
+    const std::vector<Triangle> records(mesh.triangles.begin(), mesh.triangles.end());
+    for (const MeshFileUse use : {MeshFileUse::kKept, MeshFileUse::kScratch}) {
+        SCOPED_TRACE(int(use));
+        const std::string few = directory.File("few.msh"), many = directory.File("many.msh");
+        {
+            MeshFileWriter writer(few.c_str(), 3, use);
+            ASSERT_TRUE(writer.Add(records.data(), 2));
+            const Status committed = writer.Commit();
+            EXPECT_FALSE(committed);
+            EXPECT_EQ(committed.reason(), "cannot write it: fewer records than its header counts");
+        }
+        MeshFileWriter writer(many.c_str(), 1, use);
+        const Status added = writer.Add(records.data(), 2);
+        EXPECT_FALSE(added);
+        EXPECT_EQ(added.reason(), "cannot write it: more records than its header counts");
+        if (use == MeshFileUse::kKept) {
+            EXPECT_FALSE(std::filesystem::exists(few)) << "a kept file is not left half made";
+        }
+        std::filesystem::remove(few);
+    }
 }
 
 }  // namespace

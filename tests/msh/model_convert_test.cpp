@@ -4,9 +4,11 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cmath>
 #include <csignal>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <list>
 #include <sstream>
@@ -376,6 +378,24 @@ TEST_F(ModelConvertTest, AFailedWriteSaysWhyAndLeavesOutAsItWas) {
     EXPECT_EQ(std::string(left.begin(), left.end()), "what was there");
     for (const auto& entry : std::filesystem::directory_iterator(directory.path()))
         EXPECT_EQ(entry.path().string().find(".tmp-"), std::string::npos) << entry.path();
+}
+
+// The user's file keeps the safe save to its end: with msh's first fsync
+// failing (strace traces msh, not its import child) the convert fails and
+// out stays as it was.
+TEST_F(ModelConvertTest, AFailedSyncOfOutFailsTheConvertAndLeavesOutAsItWas) {
+    WriteText(In("cube.obj"), CubeAsObj(Cube({0, 0, 0}, 1), false));
+    const std::string out = directory.File("out.msh");
+    WriteText(out, "what was there");
+    RunOptions traced;
+    traced.set = {{"ASAN_OPTIONS", "detect_leaks=0"}};  // LeakSanitizer does not work under ptrace
+    const RunResult result = RunProgram({"strace", "-o", "/dev/null", "-e", "trace=fsync", "-e",
+                                         "inject=fsync:error=EIO:when=1", MSH_PATH, "convert", In("cube.obj"), out},
+                                        traced);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.output, "msh: " + out + ": cannot write it: " + std::strerror(EIO) + "\n");
+    const Bytes left = ReadBytes(out);
+    EXPECT_EQ(std::string(left.begin(), left.end()), "what was there");
 }
 
 #ifndef QUILLMERE_SANITIZE  // AddressSanitizer needs more address space than any limit

@@ -71,6 +71,22 @@ TEST_F(ModelRenderTest, WritesTheFittedModelAtTheSizeAskedWithNoDisplay) {
 
 // The same code path as the renderer run by hand in a folder of the
 // shipped files: a mesh file goes through unchanged.
+// The scratch mesh lives for one run only: msh syncs none of it, so with
+// every fsync of msh's own failing (strace traces msh, not the renderer,
+// which syncs the picture) the picture still comes.
+TEST_F(ModelRenderTest, TheScratchMeshIsNeverSynced) {
+    WriteText(directory.File("cube.obj"), CubeAsObj(Cube({0, 0, 0}, 1), false));
+    const std::string out = directory.File("cube.png");
+    RunOptions traced = Options();
+    traced.set.push_back({"ASAN_OPTIONS", "detect_leaks=0"});  // LeakSanitizer does not work under ptrace
+    const RunResult rendered = RunProgram({"strace", "-o", "/dev/null", "-e", "trace=fsync", "-e",
+                                           "inject=fsync:error=EIO", MSH_PATH, "render", directory.File("cube.obj"), out},
+                                          traced);
+    ASSERT_EQ(rendered.status, 0) << rendered.errors;
+    EXPECT_TRUE(std::filesystem::is_regular_file(out));
+    EXPECT_TRUE(TemporaryFolderGone());
+}
+
 TEST_F(ModelRenderTest, AMeshFileGivesTheRenderersOwnPicture) {
     std::filesystem::copy_file(QUILLMERE_RUN_DIR "/cylinder.msh", directory.File("cylinder.msh"));
     std::filesystem::copy_file(QUILLMERE_RUN_DIR "/tex4.dib", directory.File("tex4.dib"));

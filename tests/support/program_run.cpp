@@ -150,12 +150,16 @@ void ReadToEnd(std::vector<std::pair<int, std::string*>> channels) {
     }
 }
 
-int WaitFor(pid_t child) {
+// The child's status into result, with wait4's peak memory, which covers the
+// children it waited for too.
+void WaitFor(pid_t child, RunResult& result) {
     int status = 0;
-    while (waitpid(child, &status, 0) != child) {
-        if (errno != EINTR) throw std::runtime_error(std::string("waitpid: ") + std::strerror(errno));
+    rusage usage{};
+    while (wait4(child, &status, 0, &usage) != child) {
+        if (errno != EINTR) throw std::runtime_error(std::string("wait4: ") + std::strerror(errno));
     }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
+    result.peakKiB = usage.ru_maxrss;
 }
 
 struct Pipe {
@@ -178,13 +182,13 @@ RunResult RunProgram(const std::vector<std::string>& args, const RunOptions& opt
         close(output.ends[1]);
         close(errors.ends[1]);
         ReadToEnd({{output.ends[0], &result.output}, {errors.ends[0], &result.errors}});
-        result.status = WaitFor(child);
+        WaitFor(child, result);
         return result;
     }
     const pid_t child = launch.Start(output.ends[1], output.ends[1], false);
     close(output.ends[1]);
     if (options.capture == Capture::kTogether) ReadToEnd({{output.ends[0], &result.output}});
-    result.status = WaitFor(child);
+    WaitFor(child, result);
     return result;
 }
 

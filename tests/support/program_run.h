@@ -32,6 +32,7 @@ struct RunOptions {
 
 struct RunResult {
     int status = 0;  // its exit status, or minus the signal that ended it
+    long peakKiB = 0;  // the peak memory of its largest single process, itself or a child it waited for
     std::string output;
     std::string errors;  // with Capture::kApart
 };
