@@ -53,9 +53,9 @@ std::vector<CommandHelp> Commands() {
         {"convert", "IN OUT.msh [--no-fit] [--time-limit SECONDS] [--memory-limit MIB]",
          "convert a model (OBJ, STL, PLY, glTF/GLB, FBX, 3DS, Collada, ... or a mesh\n"
          "file, which is copied as it is) into a mesh file for the viewer: all its\n"
-         "meshes, triangulated; points and lines dropped; normals kept, or made\n"
-         "smooth up to a crease angle of " + Number(kCreaseAngleDegrees) + " degrees; fitted to the view unless\n"
-         "--no-fit. A failed conversion leaves OUT as it was."},
+         "meshes, triangulated; points, lines and triangles without area dropped;\n"
+         "normals kept, or made smooth up to a crease angle of " + Number(kCreaseAngleDegrees) + " degrees;\n"
+         "fitted to the view unless --no-fit. A failed conversion leaves OUT as it was."},
         {"view", "IN [--ramp FILE.dib] [--no-fit] [--time-limit SECONDS] [--memory-limit MIB]",
          "convert IN into a private temporary folder with the shipped ramp (or\n"
          "FILE.dib), show it in the viewer, remove the folder when the viewer ends,\n"
