@@ -50,7 +50,7 @@ Status ReplacingFile::Commit() {
     if (!written) return WriteFailure();
     if (!MoveFileExW(Utf16FromUtf8(temporaryName_).c_str(), Utf16FromUtf8(targetName_).c_str(),
                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-        return WriteFailure();
+        return Failure{"cannot write it: Windows error " + std::to_string(GetLastError())};  // not in errno
     temporaryName_.clear();
     return {};
 }

@@ -23,6 +23,8 @@ TEST_F(MeshFileTest, SaveOverAFileHeldOpenKeepsItAndLeavesNothingBehind) {
     std::fclose(held);
 
     EXPECT_FALSE(saved);
+    // The rename's error is Windows' own, not a stale errno.
+    EXPECT_EQ(saved.reason().rfind("cannot write it: Windows error ", 0), 0u) << saved.reason();
     EXPECT_EQ(ReadBytes(out), earlier);
     const auto files = std::distance(std::filesystem::directory_iterator(directory.path()),
                                      std::filesystem::directory_iterator());
