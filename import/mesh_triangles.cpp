@@ -1,5 +1,7 @@
 #include "mesh_triangles.h"
 
+#include <malloc.h>
+
 #include <string>
 
 namespace {
@@ -56,5 +58,8 @@ Result<std::vector<MeshTriangles>> TakeTriangles(const aiScene& scene, double cr
         });
         smoothed += share;
     }
+    // The allocator keeps much of what the faces and the smoothing freed:
+    // given back, it no longer adds to the peak of the triangles that follow.
+    malloc_trim(0);
     return meshes;
 }
