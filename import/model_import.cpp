@@ -101,6 +101,11 @@ void CollectNode(const aiScene& scene, const aiNode& node, const aiMatrix4x4& pa
     for (unsigned i = 0; i < node.mNumChildren; ++i) CollectNode(scene, *node.mChildren[i], transform, meshes, result);
 }
 
+struct ImportSource {
+    Assimp::Importer importer;
+    std::vector<MeshTriangles> meshes;
+};
+
 // The importer's whole part of ImportModel: the scene of path, read and
 // processed with the steps and settings that model_import.h tells, or null
 // (the importer's GetErrorString says why). A mesh with normals has usable
@@ -124,7 +129,8 @@ Result<ModelImport> ImportModel(const std::string& path, const ImportProgressSin
     // Read where the file really lies, so that the parts beside it are found.
     const std::string model = CanonicalPath(path);
     if (model.empty()) return Failure{std::string("cannot open it: ") + std::strerror(errno)};
-    Assimp::Importer importer;
+    auto source = std::make_shared<ImportSource>();
+    Assimp::Importer& importer = source->importer;
     ConfinedFiles* files = new ConfinedFiles(model);
     importer.SetIOHandler(files);  // the importer owns it
     importer.SetProgressHandler(new ReadingProgress(progress));  // the importer owns it
@@ -140,14 +146,15 @@ Result<ModelImport> ImportModel(const std::string& path, const ImportProgressSin
         return Failure{error.empty() ? "the importer cannot read it" : error};
     }
 
-    const Result<std::vector<MeshTriangles>> meshes =
-        TakeTriangles(*scene, kCreaseAngleDegrees, [&](double fraction) {
-            if (progress) progress(kNormalsPhase, fraction);
-        });
+    Result<std::vector<MeshTriangles>> meshes = TakeTriangles(*scene, kCreaseAngleDegrees, [&](double fraction) {
+        if (progress) progress(kNormalsPhase, fraction);
+    });
     if (!meshes) return Failure{meshes.reason()};
+    source->meshes = std::move(*meshes);
     ModelImport result;
-    result.triangles.reserve(CountTriangles(*scene->mRootNode, *meshes));
-    CollectNode(*scene, *scene->mRootNode, aiMatrix4x4(), *meshes, result);
+    result.triangles.reserve(CountTriangles(*scene->mRootNode, source->meshes));
+    CollectNode(*scene, *scene->mRootNode, aiMatrix4x4(), source->meshes, result);
+    result.source = std::move(source);
     return result;
 }
 

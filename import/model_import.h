@@ -21,6 +21,9 @@ struct ModelImport {
     long pointsDropped = 0;
     long linesDropped = 0;
     long zeroAreaTrianglesDropped = 0;
+    // What the triangles were made from (the importer's scene and more), freed
+    // with them: a process that ends once it has sent them need not free it.
+    std::shared_ptr<const void> source;
 };
 
 // Reads path with every mesh of the file where its nodes place it (a mirroring

@@ -137,12 +137,13 @@ bool HasArea(const Point3& a, const Point3& b, const Point3& c) {
 }
 
 std::vector<Point3> SmoothNormals(std::vector<Point3> positions, const std::vector<std::uint32_t>& triangles,
-                                  double creaseDegrees, const std::function<void(double fraction)>& progress) {
+                                  double creaseDegrees, const std::function<void(double fraction)>& progress,
+                                  std::vector<unsigned>* placeOf) {
     const std::size_t corners = triangles.size();
     const Progress report(progress, corners);
     report.At(0);
     std::size_t places = 0;
-    const std::vector<unsigned> weld = Weld(positions, places);
+    std::vector<unsigned> weld = Weld(positions, places);
     report.At(kWeldShare);
 
     // Every face's normal, and at each place the sum over all its faces.
@@ -174,6 +175,7 @@ std::vector<Point3> SmoothNormals(std::vector<Point3> positions, const std::vect
         report.Every(c, kWeldShare + kSumShare, 1 - kWeldShare - kSumShare);
     }
     SumPairwise(GatherApart(positions, triangles, weld, apart), faceNormals, limit, normals);
+    if (placeOf) *placeOf = std::move(weld);
     report.At(1);
     return normals;
 }
