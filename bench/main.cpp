@@ -7,6 +7,7 @@
 // shipped cylinder in seconds, and on the largest sphere against one viewer
 // frame of it. Frames need an X display. (--measure KIND FILE [SAVED] is how
 // it runs one measurement in a new process of its own.)
+#include <malloc.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -223,6 +224,10 @@ int main(int argc, char** argv) {
         meshes[triangles] = name;
         WriteModels("sphere-" + std::to_string(triangles), sphere);
     }
+    // A program started from here begins with this process's resident size as
+    // its peak, and Linux keeps that peak across exec: the spheres' freed memory
+    // goes back to the system, so that the peaks measured are the programs' own.
+    malloc_trim(0);
 
     std::printf("Ratios to each path's floor over %d runs (the median, then the lowest and highest)\n\n", options.runs);
     std::printf("%-38s %9s %8s %8s %8s   %-7s %s\n", "path", "triangles", "median", "min", "max", "goal", "");
