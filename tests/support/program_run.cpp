@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -79,9 +80,14 @@ struct Launch {
 
     pid_t Start(int out, int err, bool ownGroup) {
         std::fflush(nullptr);  // nothing buffered here is written twice
+        const pid_t parent = getpid();
         const pid_t child = fork();
         if (child < 0) throw std::runtime_error("cannot fork to run " + path + ": " + std::strerror(errno));
         if (child == 0) {
+            // It ends with the test that ran it: a test that CTest's TIMEOUT
+            // kills leaves none of its programs running.
+            prctl(PR_SET_PDEATHSIG, SIGKILL);
+            if (getppid() != parent) _exit(127);
             if (ownGroup) setpgid(0, 0);
             BecomeTheProgram(out, err);
         }
