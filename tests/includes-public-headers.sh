@@ -10,9 +10,9 @@ source=$1
 shift
 status=0
 declare -A owner public by_name
-for spec in "$@"; do
-    folder=${spec%%=*}
-    IFS=, read -ra headers <<<"${spec#*=}"
+for listing in "$@"; do
+    folder=${listing%%=*}
+    IFS=, read -ra headers <<<"${listing#*=}"
     for header in "${headers[@]}"; do
         if [ ! -f "$source/$folder/$header" ]; then
             echo "$folder/CMakeLists.txt lists $header as public, but there is no $folder/$header"

@@ -61,6 +61,15 @@ void ExpectFlatOutwardCube(const std::list<Triangle>& triangles, Vec centre) {
 class ModelConvertTest : public ::testing::Test {
 protected:
     std::string In(const std::string& name) const { return directory.File(name); }
+    // A failed convert leaves the OUT that held kEarlier as it was, and no
+    // temporary file beside it.
+    void ExpectOutAsItWas(const std::string& out) const {
+        const Bytes left = ReadBytes(out);
+        EXPECT_EQ(std::string(left.begin(), left.end()), kEarlier);
+        for (const auto& entry : std::filesystem::directory_iterator(directory.path()))
+            EXPECT_EQ(entry.path().string().find(".tmp-"), std::string::npos) << entry.path();
+    }
+    static constexpr const char* kEarlier = "what was there";
     TemporaryDirectory directory;
 };
 
@@ -348,16 +357,13 @@ TEST_F(ModelConvertTest, BadInputGivesOneLineAndLeavesOutAsItWas) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(Joined(c.arguments));
-        WriteText(out, "what was there");
+        WriteText(out, kEarlier);
         const RunResult result = RunMsh(c.arguments);
         EXPECT_EQ(result.status, 1);
         EXPECT_EQ(result.output.rfind("msh: " + c.file + ": ", 0), 0u) << result.output;
         EXPECT_NE(result.output.find(c.cause), std::string::npos) << result.output;
         EXPECT_EQ(std::count(result.output.begin(), result.output.end(), '\n'), 1) << result.output;
-        const Bytes left = ReadBytes(out);
-        EXPECT_EQ(std::string(left.begin(), left.end()), "what was there");
-        for (const auto& entry : std::filesystem::directory_iterator(directory.path()))
-            EXPECT_EQ(entry.path().string().find(".tmp-"), std::string::npos) << entry.path();
+        ExpectOutAsItWas(out);
     }
 }
 
@@ -367,17 +373,14 @@ TEST_F(ModelConvertTest, BadInputGivesOneLineAndLeavesOutAsItWas) {
 TEST_F(ModelConvertTest, AFailedWriteSaysWhyAndLeavesOutAsItWas) {
     WriteText(In("cube.obj"), CubeAsObj(Cube({0, 0, 0}, 1), false));
     const std::string out = directory.File("out.msh");
-    WriteText(out, "what was there");
+    WriteText(out, kEarlier);
     RunOptions options;
     options.limits = {{RLIMIT_FSIZE, 0}};
     options.ignoredSignals = {SIGXFSZ};
     const RunResult result = RunMsh({"convert", In("cube.obj"), out}, options);
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.output, "msh: " + out + ": cannot write it: File too large\n");
-    const Bytes left = ReadBytes(out);
-    EXPECT_EQ(std::string(left.begin(), left.end()), "what was there");
-    for (const auto& entry : std::filesystem::directory_iterator(directory.path()))
-        EXPECT_EQ(entry.path().string().find(".tmp-"), std::string::npos) << entry.path();
+    ExpectOutAsItWas(out);
 }
 
 // The user's file keeps the safe save to its end: with msh's first fsync
@@ -386,7 +389,7 @@ TEST_F(ModelConvertTest, AFailedWriteSaysWhyAndLeavesOutAsItWas) {
 TEST_F(ModelConvertTest, AFailedSyncOfOutFailsTheConvertAndLeavesOutAsItWas) {
     WriteText(In("cube.obj"), CubeAsObj(Cube({0, 0, 0}, 1), false));
     const std::string out = directory.File("out.msh");
-    WriteText(out, "what was there");
+    WriteText(out, kEarlier);
     RunOptions traced;
     traced.set = {{"ASAN_OPTIONS", "detect_leaks=0"}};  // LeakSanitizer does not work under ptrace
     const RunResult result = RunProgram({"strace", "-o", "/dev/null", "-e", "trace=fsync", "-e",
@@ -394,8 +397,7 @@ TEST_F(ModelConvertTest, AFailedSyncOfOutFailsTheConvertAndLeavesOutAsItWas) {
                                         traced);
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.output, "msh: " + out + ": cannot write it: " + std::strerror(EIO) + "\n");
-    const Bytes left = ReadBytes(out);
-    EXPECT_EQ(std::string(left.begin(), left.end()), "what was there");
+    ExpectOutAsItWas(out);
 }
 
 #ifndef QUILLMERE_SANITIZE  // AddressSanitizer needs more address space than any limit
