@@ -16,5 +16,5 @@ constexpr double kFitOutlineRadius = 0.9 * (kModelDistance - kNearPlane);
 // kFitOutlineRadius / (kOutlineScale r), r the distance of its farthest
 // point from that centre; normals are left as they are (the scale is
 // uniform). Returns the scale, or 0 (and changes nothing) when all points
-// coincide. Large models use up to four cores.
+// coincide. Large models use more than one core (in_parts.h).
 double FitToView(std::vector<Triangle>& triangles);

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "confined_files.h"
+#include "in_parts.h"
 #include "mesh_triangles.h"
 
 namespace {
@@ -55,50 +56,60 @@ void DropUnusableNormals(aiMesh& mesh) {
 
 aiVector3D VectorOf(const Point3& p) { return aiVector3D(p.x, p.y, p.z); }
 
+// A mesh as one node places it, and where its triangles go in the result.
+struct Placement {
+    const aiMesh* mesh;
+    const MeshTriangles* taken;
+    aiMatrix4x4 transform;
+    std::size_t first;  // its first triangle in the result
+};
+
+void PlaceNode(const aiScene& scene, const aiNode& node, const aiMatrix4x4& parent,
+               const std::vector<MeshTriangles>& meshes, std::vector<Placement>& placements, std::size_t& triangles) {
+    const aiMatrix4x4 transform = parent * node.mTransformation;
+    for (unsigned i = 0; i < node.mNumMeshes; ++i) {
+        const MeshTriangles& taken = meshes[node.mMeshes[i]];
+        placements.push_back(Placement{scene.mMeshes[node.mMeshes[i]], &taken, transform, triangles});
+        triangles += taken.corners.size() / 3;
+    }
+    for (unsigned i = 0; i < node.mNumChildren; ++i)
+        PlaceNode(scene, *node.mChildren[i], transform, meshes, placements, triangles);
+}
+
+// Below this many triangles a mesh is placed on one core.
+constexpr std::size_t kTrianglesPerPart = 1 << 15;
+
 // One mesh as placed by its node: positions by the node's transform, normals
 // (the file's or ours, both in the mesh's space) by its inverse transpose and
 // of unit length, the winding turned back when the transform mirrors, so that
 // front faces stay counter-clockwise.
-void CollectMesh(const aiMesh& mesh, const MeshTriangles& taken, const aiMatrix4x4& transform, ModelImport& result) {
+void CollectMesh(const Placement& placement, ModelImport& result) {
+    const aiMesh& mesh = *placement.mesh;
+    const MeshTriangles& taken = *placement.taken;
+    const aiMatrix4x4& transform = placement.transform;
     aiMatrix3x3 normalTransform(transform);
     normalTransform.Inverse().Transpose();
     const bool mirrored = transform.Determinant() < 0;
     const bool fileNormals = taken.normals.empty();
-    for (std::size_t first = 0; first < taken.corners.size(); first += 3) {
-        Triangle triangle;
-        for (int v = 0; v < 3; ++v) {
-            const std::size_t corner = first + (mirrored && v > 0 ? 3 - v : v);
-            const unsigned index = taken.corners[corner];
-            const aiVector3D normal = fileNormals ? mesh.mNormals[index] : VectorOf(taken.normals[corner]);
-            const aiVector3D p = transform * mesh.mVertices[index];
-            const aiVector3D n = (normalTransform * normal).NormalizeSafe();
-            triangle.vertices[v].position = Vector4{p.x, p.y, p.z, 1.0f};
-            triangle.vertices[v].normal = Vector4{n.x, n.y, n.z, 1.0f};
+    InParts(taken.corners.size() / 3, kTrianglesPerPart, [&](std::size_t firstTriangle, std::size_t last, std::size_t) {
+        for (std::size_t t = firstTriangle; t < last; ++t) {
+            Triangle& triangle = result.triangles[placement.first + t];
+            for (int v = 0; v < 3; ++v) {
+                const std::size_t corner = 3 * t + (mirrored && v > 0 ? 3 - v : v);
+                const unsigned index = taken.corners[corner];
+                const aiVector3D normal = fileNormals ? mesh.mNormals[index] : VectorOf(taken.normals[corner]);
+                const aiVector3D p = transform * mesh.mVertices[index];
+                const aiVector3D n = (normalTransform * normal).NormalizeSafe();
+                triangle.vertices[v].position = Vector4{p.x, p.y, p.z, 1.0f};
+                triangle.vertices[v].normal = Vector4{n.x, n.y, n.z, 1.0f};
+            }
         }
-        result.triangles.push_back(triangle);
-    }
+    });
     const long triangles = long(taken.corners.size() / 3);
     (fileNormals ? result.trianglesWithFileNormals : result.trianglesWithGeneratedNormals) += triangles;
     result.pointsDropped += taken.points;
     result.linesDropped += taken.lines;
     result.zeroAreaTrianglesDropped += taken.zeroArea;
-}
-
-// The triangles that CollectNode will collect: storage for them all at once,
-// where growing would copy them and hold up to twice their memory.
-std::size_t CountTriangles(const aiNode& node, const std::vector<MeshTriangles>& meshes) {
-    std::size_t count = 0;
-    for (unsigned i = 0; i < node.mNumMeshes; ++i) count += meshes[node.mMeshes[i]].corners.size() / 3;
-    for (unsigned i = 0; i < node.mNumChildren; ++i) count += CountTriangles(*node.mChildren[i], meshes);
-    return count;
-}
-
-void CollectNode(const aiScene& scene, const aiNode& node, const aiMatrix4x4& parent,
-                 const std::vector<MeshTriangles>& meshes, ModelImport& result) {
-    const aiMatrix4x4 transform = parent * node.mTransformation;
-    for (unsigned i = 0; i < node.mNumMeshes; ++i)
-        CollectMesh(*scene.mMeshes[node.mMeshes[i]], meshes[node.mMeshes[i]], transform, result);
-    for (unsigned i = 0; i < node.mNumChildren; ++i) CollectNode(scene, *node.mChildren[i], transform, meshes, result);
 }
 
 struct ImportSource {
@@ -151,9 +162,12 @@ Result<ModelImport> ImportModel(const std::string& path, const ImportProgressSin
     });
     if (!meshes) return Failure{meshes.reason()};
     source->meshes = std::move(*meshes);
+    std::vector<Placement> placements;
+    std::size_t triangles = 0;
+    PlaceNode(*scene, *scene->mRootNode, aiMatrix4x4(), source->meshes, placements, triangles);
     ModelImport result;
-    result.triangles.reserve(CountTriangles(*scene->mRootNode, source->meshes));
-    CollectNode(*scene, *scene->mRootNode, aiMatrix4x4(), source->meshes, result);
+    result.triangles.resize(triangles);  // at once: growing would copy them and hold up to twice their memory
+    for (const Placement& placement : placements) CollectMesh(placement, result);
     result.source = std::move(source);
     return result;
 }

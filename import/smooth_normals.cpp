@@ -1,8 +1,9 @@
 #include "smooth_normals.h"
 
-#include <meshoptimizer.h>
-
 #include <cmath>
+#include <cstring>
+
+#include "in_parts.h"
 
 namespace {
 
@@ -52,80 +53,139 @@ Face FaceOf(const Point3* positions, const std::uint32_t* corners) {
                 {float(atA), float(atB), float(pi - atA - atB)}};
 }
 
-// Tells progress the fraction done. Measured on a sphere of a million
-// triangles, the weld takes about half the time, the sums two fifths.
-constexpr double kWeldShare = 0.5, kSumShare = 0.4;
+// The fraction of the work done after each step, as measured on a sphere of
+// a million triangles.
+constexpr double kWeldDone = 0.45, kFacesDone = 0.55, kGatherDone = 0.85;
 
-class Progress {
-public:
-    Progress(const std::function<void(double)>& sink, std::size_t corners) : sink_(sink), corners_(corners) {}
-    void At(double fraction) const {
-        if (sink_) sink_(fraction);
-    }
-    // Every so many corners done of a part that starts at first.
-    void Every(std::size_t done, double first, double share) const {
-        if (done % kStep == 0) At(first + share * double(done) / double(corners_));
-    }
+// Passes over items (positions, faces, places) run in parts of at least so
+// many, side by side.
+constexpr std::size_t kItemsPerPart = 1 << 14;
 
-private:
-    static constexpr std::size_t kStep = 3 << 16;
-    const std::function<void(double)>& sink_;
-    std::size_t corners_;
+// The bits of a position, with -0 made the 0 it equals: positions weld when
+// these are equal.
+struct PositionBits {
+    std::uint32_t x, y, z;
+    bool operator==(const PositionBits& other) const { return x == other.x && y == other.y && z == other.z; }
 };
 
-// Each corner's place: corners at exactly the same position share one.
-// Welded by their bits, so adding 0 first makes -0 the 0 it equals.
-std::vector<unsigned> Weld(std::vector<Point3>& positions, std::size_t& places) {
-    for (Point3& p : positions) p = {p.x + 0.0f, p.y + 0.0f, p.z + 0.0f};
-    std::vector<unsigned> weld(positions.size());
-    places = meshopt_generateVertexRemap(weld.data(), nullptr, positions.size(), positions.data(), positions.size(),
-                                         sizeof(Point3));
+PositionBits BitsOf(const Point3& p) {
+    const float coordinates[3] = {p.x + 0.0f, p.y + 0.0f, p.z + 0.0f};
+    PositionBits bits;
+    std::memcpy(&bits, coordinates, sizeof bits);
+    return bits;
+}
+
+std::uint64_t HashOf(const PositionBits& bits) {
+    std::uint64_t h = ((std::uint64_t(bits.x) << 32) | bits.y) * 0x9E3779B97F4A7C15ull;
+    h ^= bits.z * 0xC2B2AE3D27D4EB4Full;
+    h ^= h >> 29;
+    h *= 0xBF58476D1CE4E5B9ull;
+    return h ^ (h >> 32);
+}
+
+struct KeyedPosition {
+    PositionBits bits;
+    std::uint32_t vertex;
+};
+
+// A stable counting sort of the items [0, count) by key(item), below keys,
+// part by part side by side: put(item, slot) gets each item's slot in the
+// sorted order, the items of one key in their own order. Returns where each
+// key's slots start, and count after the last.
+template <typename Key, typename Put>
+std::vector<std::size_t> SortByKey(std::size_t count, std::size_t keys, const Key& key, const Put& put) {
+    const std::size_t parts = PartsFor(count, kItemsPerPart);
+    std::vector<std::size_t> next(parts * keys, 0);  // per part and key
+    InParts(count, kItemsPerPart, [&](std::size_t first, std::size_t last, std::size_t part) {
+        for (std::size_t i = first; i < last; ++i) ++next[part * keys + key(i)];
+    });
+    std::vector<std::size_t> start(keys + 1);
+    std::size_t at = 0;
+    for (std::size_t k = 0; k < keys; ++k) {
+        start[k] = at;
+        for (std::size_t part = 0; part < parts; ++part) {
+            const std::size_t counted = next[part * keys + k];
+            next[part * keys + k] = at;
+            at += counted;
+        }
+    }
+    start[keys] = at;
+    InParts(count, kItemsPerPart, [&](std::size_t first, std::size_t last, std::size_t part) {
+        for (std::size_t i = first; i < last; ++i) put(i, next[part * keys + key(i)]++);
+    });
+    return start;
+}
+
+// Each position's place: positions with equal bits share one, numbered from 0
+// in the order they first appear. The positions are split into shards by
+// their hash, each welded with a table of its own small enough for the
+// cache, the shards side by side; a general weld of vertices (such as
+// meshoptimizer's) took half the import's time on one core.
+std::vector<unsigned> Weld(const std::vector<Point3>& positions, std::size_t& places) {
+    constexpr std::size_t kPositionsPerShard = 1 << 13;
+    int shardBits = 0;
+    while (shardBits < 16 && (positions.size() >> shardBits) > kPositionsPerShard) ++shardBits;
+    // The positions by shard (the top shardBits of their hash).
+    auto shardOf = [&](std::size_t v) {
+        return shardBits == 0 ? 0 : std::size_t(HashOf(BitsOf(positions[v])) >> (64 - shardBits));
+    };
+    std::vector<KeyedPosition> sorted(positions.size());
+    const std::vector<std::size_t> shardStart = SortByKey(positions.size(), std::size_t(1) << shardBits, shardOf,
+        [&](std::size_t v, std::size_t slot) { sorted[slot] = KeyedPosition{BitsOf(positions[v]), std::uint32_t(v)}; });
+
+    // first[v]: the first position of v's place.
+    std::vector<unsigned> first(positions.size());
+    constexpr std::uint32_t kEmpty = UINT32_MAX;  // no index: a mesh has fewer vertices
+    InParts(shardStart.size() - 1, 4, [&](std::size_t firstShard, std::size_t lastShard, std::size_t) {
+        std::vector<std::uint32_t> table;  // indices into sorted, open addressing
+        for (std::size_t s = firstShard; s < lastShard; ++s) {
+            std::size_t capacity = 2;
+            while (capacity < 2 * (shardStart[s + 1] - shardStart[s])) capacity *= 2;
+            table.assign(capacity, kEmpty);
+            for (std::size_t i = shardStart[s]; i < shardStart[s + 1]; ++i) {
+                const KeyedPosition& position = sorted[i];
+                std::size_t slot = HashOf(position.bits) & (capacity - 1);
+                while (table[slot] != kEmpty && !(sorted[table[slot]].bits == position.bits))
+                    slot = (slot + 1) & (capacity - 1);
+                if (table[slot] == kEmpty) table[slot] = std::uint32_t(i);
+                first[position.vertex] = sorted[table[slot]].vertex;
+            }
+        }
+    });
+    // The first position of a place comes before the others, which take the
+    // number it got.
+    std::vector<unsigned>& weld = first;
+    places = 0;
+    for (std::size_t v = 0; v < weld.size(); ++v) weld[v] = weld[v] == v ? unsigned(places++) : weld[weld[v]];
     return weld;
 }
 
-// The corners at the places marked apart, gathered by counting: those of
-// place p are members[start[p]] to members[start[p + 1] - 1], with the
-// angles of their faces there.
-struct Gathered {
-    std::vector<std::size_t> start, members;
-    std::vector<float> weights;
-};
-
-Gathered GatherApart(const std::vector<Point3>& positions, const std::vector<std::uint32_t>& triangles,
-                     const std::vector<unsigned>& weld, const std::vector<std::uint8_t>& apart) {
-    Gathered gathered;
-    std::vector<std::size_t>& start = gathered.start;
-    start.assign(apart.size() + 1, 0);
-    for (std::uint32_t vertex : triangles)
-        if (apart[weld[vertex]]) ++start[weld[vertex] + 1];
-    for (std::size_t p = 0; p < apart.size(); ++p) start[p + 1] += start[p];
-    gathered.members.resize(start.back());
-    gathered.weights.resize(start.back());
-    std::vector<std::size_t> next(start.begin(), start.end() - 1);
-    for (std::size_t c = 0; c < triangles.size(); ++c) {
-        const unsigned place = weld[triangles[c]];
-        if (!apart[place]) continue;
-        gathered.members[next[place]] = c;
-        gathered.weights[next[place]++] = FaceOf(positions.data(), &triangles[c - c % 3]).angles[c % 3];
-    }
-    return gathered;
-}
-
-// At each place apart, each corner's normal from its faces pair by pair.
-void SumPairwise(const Gathered& gathered, const std::vector<Point3>& faceNormals, float limit,
-                 std::vector<Point3>& normals) {
-    for (std::size_t p = 0; p + 1 < gathered.start.size(); ++p) {
-        const std::size_t first = gathered.start[p], end = gathered.start[p + 1];
-        for (std::size_t i = first; i < end; ++i) {
-            const Point3& own = faceNormals[gathered.members[i] / 3];
-            Point3 sum{0, 0, 0};
-            for (std::size_t j = first; j < end; ++j) {
-                const Point3& other = faceNormals[gathered.members[j] / 3];
-                // Its own face counts even where rounding puts it past a limit of 0 degrees.
-                if (j == i || Dot(own, other) >= limit) AddScaled(sum, gathered.weights[j], other);
-            }
-            normals[gathered.members[i]] = Normalised(sum);
+// The normals of the corners members (of faces whose normals and angles are
+// given) that meet at one place.
+void SmoothPlace(const std::size_t* members, const std::size_t* end, const std::vector<Point3>& faceNormals,
+                 const std::vector<float>& angles, float halfLimit, float limit, std::vector<Point3>& normals) {
+    Point3 mean{0, 0, 0};
+    for (const std::size_t* c = members; c != end; ++c) AddScaled(mean, angles[*c], faceNormals[*c / 3]);
+    mean = Normalised(mean);
+    // Where every face normal lies within half the crease angle of the mean,
+    // any two lie within the whole angle of each other: every corner takes
+    // the whole sum. Elsewhere each corner sums its faces pair by pair.
+    bool together = true;
+    for (const std::size_t* c = members; c != end && together; ++c)
+        together = Dot(faceNormals[*c / 3], mean) >= halfLimit;
+    for (const std::size_t* c = members; c != end; ++c) {
+        if (together) {
+            normals[*c] = mean;
+            continue;
         }
+        const Point3& own = faceNormals[*c / 3];
+        Point3 sum{0, 0, 0};
+        for (const std::size_t* other = members; other != end; ++other) {
+            const Point3& normal = faceNormals[*other / 3];
+            // Its own face counts even where rounding puts it past a limit of 0 degrees.
+            if (other == c || Dot(own, normal) >= limit) AddScaled(sum, angles[*other], normal);
+        }
+        normals[*c] = Normalised(sum);
     }
 }
 
@@ -139,43 +199,48 @@ bool HasArea(const Point3& a, const Point3& b, const Point3& c) {
 std::vector<Point3> SmoothNormals(std::vector<Point3> positions, const std::vector<std::uint32_t>& triangles,
                                   double creaseDegrees, const std::function<void(double fraction)>& progress,
                                   std::vector<unsigned>* placeOf) {
-    const std::size_t corners = triangles.size();
-    const Progress report(progress, corners);
-    report.At(0);
+    auto report = [&](double fraction) {
+        if (progress) progress(fraction);
+    };
+    report(0);
     std::size_t places = 0;
     std::vector<unsigned> weld = Weld(positions, places);
-    report.At(kWeldShare);
+    report(kWeldDone);
 
-    // Every face's normal, and at each place the sum over all its faces.
+    const std::size_t corners = triangles.size();
     std::vector<Point3> faceNormals(corners / 3);
-    std::vector<Point3> mean(places, Point3{0, 0, 0});
-    for (std::size_t c = 0; c < corners; c += 3) {
-        const Face face = FaceOf(positions.data(), &triangles[c]);
-        faceNormals[c / 3] = face.normal;
-        for (int k = 0; k < 3; ++k) AddScaled(mean[weld[triangles[c + k]]], face.angles[k], face.normal);
-        report.Every(c, kWeldShare, kSumShare);
-    }
-    for (Point3& m : mean) m = Normalised(m);
+    std::vector<float> angles(corners);
+    InParts(corners / 3, kItemsPerPart, [&](std::size_t first, std::size_t last, std::size_t) {
+        for (std::size_t f = first; f < last; ++f) {
+            const Face face = FaceOf(positions.data(), &triangles[3 * f]);
+            faceNormals[f] = face.normal;
+            for (int k = 0; k < 3; ++k) angles[3 * f + k] = face.angles[k];
+        }
+    });
+    positions = {};  // what follows needs only the faces
+    report(kFacesDone);
 
-    // Where every face normal lies within half the crease angle of the mean,
-    // any two lie within the whole angle of each other: every corner there
-    // takes the whole sum. The other places are apart.
+    // The corners at each place, gathered by counting: those of place p are
+    // members[start[p]] to members[start[p + 1] - 1], in their order.
+    // (One pass on one core: counting in parts takes longer, with a count of
+    // every place for each part.)
+    std::vector<std::size_t> start(places + 1, 0), members(corners);
+    for (std::uint32_t vertex : triangles) ++start[weld[vertex] + 1];
+    for (std::size_t p = 0; p < places; ++p) start[p + 1] += start[p];
+    {
+        std::vector<std::size_t> next(start.begin(), start.end() - 1);
+        for (std::size_t c = 0; c < corners; ++c) members[next[weld[triangles[c]]]++] = c;
+    }
+    report(kGatherDone);
+
     const double radians = creaseDegrees * std::acos(-1.0) / 180;
     const float halfLimit = float(std::cos(radians / 2)), limit = float(std::cos(radians));
-    std::vector<std::uint8_t> apart(places, 0);
-    for (std::size_t c = 0; c < corners; ++c) {
-        const unsigned place = weld[triangles[c]];
-        if (!(Dot(faceNormals[c / 3], mean[place]) >= halfLimit)) apart[place] = 1;
-    }
-
     std::vector<Point3> normals(corners);
-    for (std::size_t c = 0; c < corners; ++c) {
-        const unsigned place = weld[triangles[c]];
-        if (!apart[place]) normals[c] = mean[place];
-        report.Every(c, kWeldShare + kSumShare, 1 - kWeldShare - kSumShare);
-    }
-    SumPairwise(GatherApart(positions, triangles, weld, apart), faceNormals, limit, normals);
+    InParts(places, kItemsPerPart, [&](std::size_t first, std::size_t last, std::size_t) {
+        for (std::size_t p = first; p < last; ++p)
+            SmoothPlace(&members[start[p]], &members[start[p + 1]], faceNormals, angles, halfLimit, limit, normals);
+    });
     if (placeOf) *placeOf = std::move(weld);
-    report.At(1);
+    report(1);
     return normals;
 }

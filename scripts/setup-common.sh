@@ -2,9 +2,9 @@
 # Sourced, not run.
 
 # Packages for building and running the viewer, the headless renderer and msh
-# (the importer: assimp, and meshoptimizer for its smooth normals).
+# (the importer: assimp).
 QUILLMERE_RUN_PACKAGES=(g++ make cmake freeglut3-dev libgl1-mesa-dev libgl1-mesa-dri libegl-dev libpng-dev
-                        libassimp-dev libmeshoptimizer-dev libcli11-dev)
+                        libassimp-dev libcli11-dev)
 # Further packages for the tests: GoogleTest, an X server with the tools
 # that drive and read it, clang for the fuzzers, valgrind for the memory check,
 # strace to see what a save asks of the system, and assimp's own test models,
