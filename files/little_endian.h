@@ -16,6 +16,9 @@ inline void EncodeLittleEndian32(std::uint32_t value, unsigned char* bytes) {
     bytes[3] = static_cast<unsigned char>(value >> 24);
 }
 
+// Where records in memory are already the bytes of their file.
+constexpr bool kHostIsLittleEndian = __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__;
+
 // Records whose fields are all 32-bit words convert word by word; on a
 // little-endian host this is a plain copy.
 inline void DecodeWords(const unsigned char* bytes, void* words, std::size_t wordCount) {

@@ -92,19 +92,8 @@ Status ReadMeshFile(const char* fileName, std::vector<Triangle>& triangles, std:
     return ReadRecords(fileName, triangles, triangleCount);
 }
 
-MeshFileWriter::MeshFileWriter(const char* fileName, std::int32_t count, MeshFileUse use)
-    : left_(count), block_(NewBlock(kRecordsPerWrite)) {
-    errno = 0;
-    if (use == MeshFileUse::kKept) {
-        kept_ = std::make_unique<ReplacingFile>(fileName);
-        stream_ = kept_->stream();
-    } else {
-        stream_ = OpenFile(fileName, "wb");
-    }
-    if (!stream_) {
-        opened_ = WriteFailure();
-        return;
-    }
+MeshFileWriter::MeshFileWriter(std::FILE* stream, std::int32_t count)
+    : stream_(stream), left_(count), block_(NewBlock(kRecordsPerWrite)) {
     if (!block_) {
         opened_ = Failure{"there is not enough memory to write it"};
         return;
@@ -112,12 +101,9 @@ MeshFileWriter::MeshFileWriter(const char* fileName, std::int32_t count, MeshFil
     // The records go out in whole blocks; a stream buffer would only split
     // each block into two writes.
     std::setvbuf(stream_, nullptr, _IONBF, 0);
+    errno = 0;
     if (!WriteWord(stream_, kMeshFileMagic) || !WriteWord(stream_, static_cast<std::uint32_t>(count)))
         opened_ = WriteFailure();
-}
-
-MeshFileWriter::~MeshFileWriter() {
-    if (!kept_ && stream_) std::fclose(stream_);
 }
 
 Status MeshFileWriter::Flush() {
@@ -131,6 +117,14 @@ Status MeshFileWriter::Add(const Triangle* records, std::size_t count) {
     if (!opened_) return opened_;
     if (std::int64_t(count) > left_) return Failure{"cannot write it: more records than its header counts"};
     left_ -= std::int64_t(count);
+    if (kHostIsLittleEndian && count >= kRecordsPerWrite) {
+        // Many records go straight from where they lie, with no copy.
+        const Status flushed = Flush();
+        if (!flushed) return flushed;
+        errno = 0;
+        if (std::fwrite(records, sizeof(Triangle), count, stream_) != count) return WriteFailure();
+        return {};
+    }
     for (std::size_t i = 0; i < count; ++i) {
         EncodeWords(&records[i], kWordsPerTriangle, &block_[filled_ * sizeof(Triangle)]);
         if (++filled_ < kRecordsPerWrite) continue;
@@ -140,29 +134,28 @@ Status MeshFileWriter::Add(const Triangle* records, std::size_t count) {
     return {};
 }
 
-Status MeshFileWriter::Commit() {
+Status MeshFileWriter::Finish() {
     if (!opened_) return opened_;
     if (left_ != 0) return Failure{"cannot write it: fewer records than its header counts"};
-    const Status flushed = Flush();
-    if (!flushed) return flushed;
-    if (kept_) return kept_->Commit();
-    errno = 0;
-    const bool closed = std::fclose(stream_) == 0;
-    stream_ = nullptr;
-    return closed ? Status{} : WriteFailure();
+    return Flush();
 }
 
 Status WriteMeshFile(const char* fileName, const std::list<Triangle>& triangles, std::int32_t& triangleCount,
                      const std::function<void(double fraction)>& progress) {
     const auto count = static_cast<std::int32_t>(triangles.size());
-    MeshFileWriter file(fileName, count, MeshFileUse::kKept);
-    if (!file.opened()) return file.opened();
+    errno = 0;
+    ReplacingFile file(fileName);
+    if (!file.stream()) return WriteFailure();
+    MeshFileWriter writer(file.stream(), count);
+    if (!writer.opened()) return writer.opened();
     triangleCount = count;
     std::size_t written = 0;
     for (const Triangle& triangle : triangles) {
-        const Status added = file.Add(&triangle, 1);
+        const Status added = writer.Add(&triangle, 1);
         if (!added) return added;
         if (++written % kRecordsPerWrite == 0 && progress) progress(double(written) / double(triangles.size()));
     }
+    const Status finished = writer.Finish();
+    if (!finished) return finished;
     return file.Commit();
 }

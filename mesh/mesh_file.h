@@ -4,12 +4,12 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <list>
 #include <memory>
 #include <vector>
 
-#include "replacing_file.h"
 #include "result.h"
 #include "triangle.h"
 
@@ -26,34 +26,27 @@ Status ReadMeshFile(const char* fileName, std::list<Triangle>& triangles, std::i
 // The same into contiguous storage, which grows in the same way.
 Status ReadMeshFile(const char* fileName, std::vector<Triangle>& triangles, std::int32_t& triangleCount);
 
-// Who keeps a mesh file being written: that decides what its save must promise.
-enum class MeshFileUse {
-    kKept,     // the user's: the safe replace, every byte and the name synced to the disk
-    kScratch,  // a new file in a private folder that goes after one run: written in place, never synced
-};
-
-// A mesh file written as its records come, for a writer that knows their
-// number first (the header holds it). Add and Commit fail "cannot write it:
-// REASON" as WriteMeshFile does; Commit also fails unless exactly count
-// records were added. A kept file that is never committed leaves the file it
-// would replace as it was.
+// A mesh file written as its records come into stream, an open file not yet
+// written to, for a writer that knows their number first: the header, which
+// holds it, is written at once. Add and Finish fail "cannot write it: REASON"
+// as WriteMeshFile does; Finish, which writes out what was added, also fails
+// unless exactly count records were added. The stream stays the caller's, to
+// sync and close as its use needs.
 class MeshFileWriter {
 public:
-    MeshFileWriter(const char* fileName, std::int32_t count, MeshFileUse use);
-    ~MeshFileWriter();
+    MeshFileWriter(std::FILE* stream, std::int32_t count);
     MeshFileWriter(const MeshFileWriter&) = delete;
     MeshFileWriter& operator=(const MeshFileWriter&) = delete;
 
-    // A failure when the file or its header could not be written.
+    // A failure when the header could not be written.
     const Status& opened() const { return opened_; }
     Status Add(const Triangle* records, std::size_t count);
-    Status Commit();
+    Status Finish();
 
 private:
     Status Flush();
 
-    std::unique_ptr<ReplacingFile> kept_;
-    std::FILE* stream_ = nullptr;  // kept_'s, or the scratch file's own
+    std::FILE* stream_;
     Status opened_;
     std::int64_t left_;  // records the header counts that are not added yet
     std::unique_ptr<unsigned char[]> block_;

@@ -140,7 +140,7 @@ bool IsolatedChild::Next(Frame& frame, ProgressBar& bar) {
                 // The child reads untrusted files: only a phase msh knows,
                 // at a fraction it can draw, reaches the terminal.
                 const std::string phase = progress.phase;
-                const bool known = phase == kReadingPhase || phase == kNormalsPhase;
+                const bool known = phase == kReadingPhase || phase == kNormalsPhase || phase == kWritingPhase;
                 if (known && progress.fraction >= 0 && progress.fraction <= 1) bar.Show(phase, progress.fraction);
             }
             have = 0;

@@ -19,10 +19,15 @@
 // What the parent says when a signal ended the child.
 constexpr const char* kInterrupted = "the import was interrupted";
 
-// The largest frame: a block of records, or an answer with its error text.
+// The largest frame: an answer with its error text.
 constexpr std::size_t kMaxFrameBytes = std::size_t(64) << 10;
 
-enum class FrameKind : std::uint32_t { kProgress = 1, kAnswer, kRecords };
+// kWritten: the child's work wrote a file of msh's; it holds the write's
+// failure, empty when it succeeded.
+enum class FrameKind : std::uint32_t { kProgress = 1, kAnswer, kWritten };
+
+// The phase of a child that writes a file for msh, beside the importer's.
+inline constexpr char kWritingPhase[] = "writing";
 
 // The child's end of the pipe.
 class ParentChannel {
@@ -52,7 +57,7 @@ public:
     IsolatedChild(const IsolatedChild&) = delete;
     IsolatedChild& operator=(const IsolatedChild&) = delete;
 
-    // The next answer or records frame, drawing progress frames on bar on the
+    // The next frame that is not progress, drawing progress frames on bar on the
     // way (and the time passed, at least once a second). False at the end of
     // the answer, when the time limit passes or on a frame that breaks the
     // protocol.

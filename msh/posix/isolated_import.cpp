@@ -13,6 +13,7 @@
 #include "little_endian.h"
 #include "mesh_file.h"
 #include "model_fit.h"
+#include "replacing_file.h"
 
 namespace {
 
@@ -22,7 +23,6 @@ struct IsolatedImport : ModelImport {
     double fitScale = 0;
 };
 
-constexpr std::size_t kTrianglesPerFrame = kMaxFrameBytes / sizeof(Triangle);
 constexpr std::size_t kMaxErrorBytes = 4096;
 
 // What the child sends ahead of its records.
@@ -97,11 +97,10 @@ Result<IsolatedImport> ReadHere(const std::string& path, bool fit, ParentChannel
     }
 }
 
-// Fixed storage: sending allocates nothing, however little memory is left;
-// the records go straight from where they lie.
+// Fixed storage: answering allocates nothing, however little memory is left.
 Answer g_answer;
 
-bool Send(const Result<IsolatedImport>& read, ParentChannel& parent) {
+bool SendAnswer(const Result<IsolatedImport>& read, ParentChannel& parent) {
     static const IsolatedImport kNone;
     const IsolatedImport& result = read ? *read : kNone;
     const std::string& error = read.reason();
@@ -116,12 +115,34 @@ bool Send(const Result<IsolatedImport>& read, ParentChannel& parent) {
                       std::uint32_t(std::min(error.size(), kMaxErrorBytes)),
                       {}};
     std::memcpy(g_answer.error, error.data(), g_answer.errorLength);
-    if (!parent.Send(FrameKind::kAnswer, &g_answer, sizeof g_answer)) return false;
-    for (std::size_t first = 0; first < result.triangles.size(); first += kTrianglesPerFrame) {
-        const std::size_t count = std::min(kTrianglesPerFrame, result.triangles.size() - first);
-        if (!parent.Send(FrameKind::kRecords, &result.triangles[first], count * sizeof(Triangle))) return false;
+    return parent.Send(FrameKind::kAnswer, &g_answer, sizeof g_answer);
+}
+
+// The records from where they lie into out, with the fraction written told
+// every so many.
+constexpr std::size_t kTrianglesPerProgress = std::size_t(1) << 16;
+
+Status WriteMeshFile(const std::vector<Triangle>& triangles, int out, ParentChannel& parent) {
+    errno = 0;
+    std::FILE* stream = fdopen(out, "wb");
+    if (!stream) return WriteFailure();
+    MeshFileWriter writer(stream, std::int32_t(triangles.size()));
+    if (!writer.opened()) return writer.opened();
+    for (std::size_t first = 0; first < triangles.size(); first += kTrianglesPerProgress) {
+        const std::size_t count = std::min(kTrianglesPerProgress, triangles.size() - first);
+        const Status added = writer.Add(&triangles[first], count);
+        if (!added) return added;
+        parent.SendProgress(kWritingPhase, double(first + count) / double(triangles.size()));
     }
-    return true;
+    return writer.Finish();
+}
+
+bool AnswerAndWrite(const Result<IsolatedImport>& read, int out, ParentChannel& parent) {
+    if (!SendAnswer(read, parent)) return false;
+    if (!read) return true;
+    const Status written = WriteMeshFile(read->triangles, out, parent);
+    const std::string& failure = written.reason();
+    return parent.Send(FrameKind::kWritten, failure.data(), std::min(failure.size(), kMaxErrorBytes));
 }
 
 }  // namespace
@@ -133,12 +154,13 @@ bool MeshFileHoldsItsRecords(const std::string& path, std::int32_t count) {
 }
 
 Result<ImportSummary> ImportInChild(const std::string& path, bool fit, ProgressBar& bar, const ImportLimits& limits,
-                                    RecordSink& sink) {
+                                    std::FILE* out, Status& written) {
+    const int outFile = fileno(out);
     IsolatedChild child(limits, [&](ParentChannel& parent) {
-        // Never freed: the child ends once it has sent, without spending the
-        // time limit on freeing a large model.
+        // Never freed: the child ends once it has written, without spending
+        // the time limit on freeing a large model.
         const auto* result = new Result<IsolatedImport>(ReadHere(path, fit, parent, limits));
-        return Send(*result, parent);
+        return AnswerAndWrite(*result, outFile, parent);
     });
     bar.Show("reading", 0);  // the seconds count from here, whatever the importer reports
     ImportSummary summary;
@@ -158,19 +180,10 @@ Result<ImportSummary> ImportInChild(const std::string& path, bool fit, ProgressB
         summary.zeroAreaTrianglesDropped = answer.zeroArea;
         summary.fitScale = answer.fitScale;
         summary.meshFile = answer.meshFile != 0;
-        Status taken = error.empty() ? sink.Begin(summary) : Status{};
-        for (std::int64_t left = error.empty() ? summary.triangles : 0; taken && answered && left > 0;) {
-            answered = child.Next(frame, bar) && frame.kind == FrameKind::kRecords &&
-                       frame.bytes.size() % sizeof(Triangle) == 0 &&
-                       std::int64_t(frame.bytes.size() / sizeof(Triangle)) <= left;
-            if (!answered) break;
-            const std::size_t count = frame.bytes.size() / sizeof(Triangle);
-            taken = sink.Take(reinterpret_cast<const Triangle*>(frame.bytes.data()), count);
-            left -= std::int64_t(count);
-        }
-        if (!taken) {
-            error = taken.reason();
-            answered = false;  // the child may still be sending: it is stopped
+        if (error.empty()) {
+            answered = child.Next(frame, bar) && frame.kind == FrameKind::kWritten;
+            if (answered && !frame.bytes.empty())
+                written = Failure{std::string(frame.bytes.begin(), frame.bytes.end())};
         }
     }
     const Status ended = child.Finish(answered);

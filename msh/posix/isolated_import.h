@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 #include "import_limits.h"
@@ -21,17 +22,6 @@ struct ImportSummary {
     double fitScale = 0;    // the scale that fitting applied; 0 without fitting
 };
 
-// Where the records go as they come from the child, block by block, so that
-// msh holds none of them itself.
-class RecordSink {
-public:
-    virtual ~RecordSink() = default;
-    // Once, before any record; the count is only what the child says, and
-    // the records that follow are held to it.
-    virtual Status Begin(const ImportSummary& summary) = 0;
-    virtual Status Take(const Triangle* records, std::size_t count) = 0;
-};
-
 // Whether the mesh file at path is long enough for the records its header
 // counts: a read of such a file that failed ran out of memory.
 bool MeshFileHoldsItsRecords(const std::string& path, std::int32_t count);
@@ -39,9 +29,11 @@ bool MeshFileHoldsItsRecords(const std::string& path, std::int32_t count);
 // Reads path in a child under limits: a mesh file as it is, any other model
 // through ImportModel. Either is refused when it holds no triangles or any
 // coordinate or normal is not a finite number; a model is then fitted with
-// FitToView when fit is true. The records go to sink as they arrive. bar
-// shows the child's progress. A failure's reason is the file's fault, the
-// time or memory limit, the child's crash, an interruption or the sink's own
-// failure (the child is then stopped).
+// FitToView when fit is true. The child itself then writes the mesh file to
+// out, an open file of msh's not yet written to, so that its records are
+// copied once, and out's failure to take them goes to written; msh syncs
+// and closes out as its use needs. bar shows the child's progress. A
+// failure's reason is the file's fault, the time or memory limit, the
+// child's crash or an interruption.
 Result<ImportSummary> ImportInChild(const std::string& path, bool fit, ProgressBar& bar, const ImportLimits& limits,
-                                    RecordSink& sink);
+                                    std::FILE* out, Status& written);

@@ -7,10 +7,11 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <optional>
+#include <memory>
 
 #include "isolated_import.h"
-#include "mesh_file.h"
+#include "file_names.h"
+#include "replacing_file.h"
 #include "progress_bar.h"
 #include "regular_file.h"
 #include "report.h"
@@ -21,43 +22,39 @@ std::string Count(long count, const char* thing) {
     return std::to_string(count) + " " + thing + (count == 1 ? "" : "s");
 }
 
-// The records into out as they come: msh holds none of them. A scratch file
-// of msh's own is written in place and never synced (view and render remove
-// its folder after one run); the user's file gets the safe replace.
-class MeshFileSink : public RecordSink {
+// out, opened for the import child to write: the user's file through the
+// safe replace, a scratch file of msh's own in place and never synced (view
+// and render remove its folder after one run).
+class MeshFileTarget {
 public:
-    MeshFileSink(const std::string& out, bool outIsScratch, ProgressBar& bar)
-        : out_(out), use_(outIsScratch ? MeshFileUse::kScratch : MeshFileUse::kKept), bar_(bar) {}
-
-    Status Begin(const ImportSummary& summary) override {
-        total_ = summary.triangles;
-        file_.emplace(out_.c_str(), summary.triangles, use_);
-        return Written(file_->opened());
+    MeshFileTarget(const std::string& out, bool outIsScratch) {
+        errno = 0;
+        if (outIsScratch)
+            scratch_ = OpenFile(out.c_str(), "wb");
+        else
+            kept_ = std::make_unique<ReplacingFile>(out.c_str());
+        if (!stream()) opened_ = WriteFailure();
     }
-
-    Status Take(const Triangle* records, std::size_t count) override {
-        taken_ += std::int64_t(count);
-        bar_.Show("writing", double(taken_) / double(total_));
-        return Written(file_->Add(records, count));
+    ~MeshFileTarget() {
+        if (scratch_) std::fclose(scratch_);
     }
+    MeshFileTarget(const MeshFileTarget&) = delete;
+    MeshFileTarget& operator=(const MeshFileTarget&) = delete;
 
-    Status Commit() { return Written(file_->Commit()); }
-    // Whether the failure was out's own rather than the model's.
-    bool failed() const { return !failure_.empty(); }
-    const std::string& failure() const { return failure_; }
+    const Status& opened() const { return opened_; }
+    std::FILE* stream() const { return kept_ ? kept_->stream() : scratch_; }
+    Status Commit() {
+        if (kept_) return kept_->Commit();
+        errno = 0;
+        const bool closed = std::fclose(scratch_) == 0;
+        scratch_ = nullptr;
+        return closed ? Status{} : WriteFailure();
+    }
 
 private:
-    Status Written(Status status) {
-        if (!status) failure_ = status.reason();
-        return status;
-    }
-
-    std::string out_;
-    MeshFileUse use_;
-    ProgressBar& bar_;
-    std::optional<MeshFileWriter> file_;
-    std::int64_t taken_ = 0, total_ = 0;
-    std::string failure_;
+    std::unique_ptr<ReplacingFile> kept_;
+    std::FILE* scratch_ = nullptr;
+    Status opened_;
 };
 
 }  // namespace
@@ -77,13 +74,15 @@ int ConvertModel(const std::string& in, const std::string& out, bool outIsScratc
     const Status folder = CheckFolderFor(out);
     if (!folder) return Report(out, folder.reason()), 1;
 
+    MeshFileTarget target(out, outIsScratch);
+    if (!target.opened()) return Report(out, target.opened().reason()), 1;
     ProgressBar bar(isatty(STDERR_FILENO));
-    MeshFileSink sink(out, outIsScratch, bar);
-    const Result<ImportSummary> imported = ImportInChild(in, options.fit, bar, options.limits, sink);
-    if (sink.failed()) return Report(out, sink.failure()), 1;
+    Status taken;
+    const Result<ImportSummary> imported = ImportInChild(in, options.fit, bar, options.limits, target.stream(), taken);
+    if (!taken) return Report(out, taken.reason()), 1;
     if (!imported) return Report(in, imported.reason()), 1;
     const ImportSummary& model = *imported;
-    const Status saved = sink.Commit();
+    const Status saved = target.Commit();
     if (!saved) return Report(out, saved.reason()), 1;
     bar.Finish();
     const std::int32_t written = model.triangles;

@@ -195,40 +195,4 @@ TEST_F(MeshFileTest, SaveWhoseLastStepsFailReportsIt) {
     }
 }
 
-// A kept file written record block by record block is synced and renamed
-// as a Save is; a scratch file is written in place and never synced.
-TEST_F(MeshFileTest, AWriterSyncsAKeptFileAndNeverAScratchFile) {
-    const Bytes saved = Concat(Header(3), Records(3, 21));
-    FileMesh mesh;
-    ASSERT_TRUE(mesh.Load(Write("source.msh", saved).c_str()));
-    const std::vector<Triangle> records(mesh.triangles.begin(), mesh.triangles.end());
-    for (const Step step : {Step::kDataSync, Step::kRename, Step::kFolderSync}) {
-        SCOPED_TRACE(int(step));
-        const std::string kept = directory.File("kept.msh"), scratch = directory.File("scratch.msh");
-        failingStep = step;
-        failingError = EIO;
-        faultMet = false;
-        {
-            MeshFileWriter writer(kept.c_str(), 3, MeshFileUse::kKept);
-            ASSERT_TRUE(writer.Add(records.data(), 3));
-            EXPECT_FALSE(writer.Commit());
-        }
-        EXPECT_TRUE(faultMet) << "a kept file goes through fsync and rename";
-
-        failingStep = step;
-        faultMet = false;
-        {
-            MeshFileWriter writer(scratch.c_str(), 3, MeshFileUse::kScratch);
-            ASSERT_TRUE(writer.Add(records.data(), 2));
-            ASSERT_TRUE(writer.Add(records.data() + 2, 1));
-            EXPECT_TRUE(writer.Commit());
-        }
-        failingStep.reset();
-        EXPECT_FALSE(faultMet) << "a scratch file is never synced nor renamed";
-        EXPECT_EQ(ReadBytes(scratch), saved);
-        std::filesystem::remove(kept);
-        std::filesystem::remove(scratch);
-    }
-}
-
 }  // namespace

@@ -204,29 +204,40 @@ TEST_F(MeshFileTest, SaveOntoAFolderFailsAndLeavesNothingBehind) {
     EXPECT_EQ(files, 1) << "no temporary file is left behind";
 }
 
-// The header's count is a promise the writer holds its records to.
+// The header's count is a promise the writer holds its records to; given
+// exactly that many, in blocks of any size, it writes what a Save writes.
 TEST_F(MeshFileTest, AWriterTakesExactlyTheRecordsItsHeaderCounts) {
+    const Bytes saved = Concat(Header(3), Records(3, 7));
     FileMesh mesh;
-    ASSERT_TRUE(mesh.Load(Write("source.msh", Concat(Header(2), Records(2, 7))).c_str()));
+    ASSERT_TRUE(mesh.Load(Write("source.msh", saved).c_str()));
     const std::vector<Triangle> records(mesh.triangles.begin(), mesh.triangles.end());
-    for (const MeshFileUse use : {MeshFileUse::kKept, MeshFileUse::kScratch}) {
-        SCOPED_TRACE(int(use));
-        const std::string few = directory.File("few.msh"), many = directory.File("many.msh");
+    struct Case {
+        std::int32_t counted;
+        std::size_t added;
+        const char* failure;  // of Add when it takes more, else of Finish; null for none
+    };
+    for (const Case& c : {Case{4, 3, "cannot write it: fewer records than its header counts"},
+                          Case{2, 3, "cannot write it: more records than its header counts"}, Case{3, 3, nullptr}}) {
+        SCOPED_TRACE(c.counted);
+        const std::string name = directory.File("written.msh");
+        std::FILE* stream = std::fopen(name.c_str(), "wb");
+        ASSERT_NE(stream, nullptr);
         {
-            MeshFileWriter writer(few.c_str(), 3, use);
-            ASSERT_TRUE(writer.Add(records.data(), 2));
-            const Status committed = writer.Commit();
-            EXPECT_FALSE(committed);
-            EXPECT_EQ(committed.reason(), "cannot write it: fewer records than its header counts");
+            MeshFileWriter writer(stream, c.counted);
+            ASSERT_TRUE(writer.opened());
+            const Status added = writer.Add(records.data(), 1);
+            ASSERT_TRUE(added);
+            const Status rest = writer.Add(records.data() + 1, c.added - 1);
+            const Status finished = rest ? writer.Finish() : rest;
+            EXPECT_EQ(bool(finished), c.failure == nullptr);
+            if (c.failure) {
+                EXPECT_EQ(finished.reason(), c.failure);
+            }
         }
-        MeshFileWriter writer(many.c_str(), 1, use);
-        const Status added = writer.Add(records.data(), 2);
-        EXPECT_FALSE(added);
-        EXPECT_EQ(added.reason(), "cannot write it: more records than its header counts");
-        if (use == MeshFileUse::kKept) {
-            EXPECT_FALSE(std::filesystem::exists(few)) << "a kept file is not left half made";
+        EXPECT_EQ(std::fclose(stream), 0) << "the stream stays the caller's";
+        if (!c.failure) {
+            EXPECT_EQ(ReadBytes(name), saved);
         }
-        std::filesystem::remove(few);
     }
 }
 
