@@ -129,9 +129,10 @@ int main(int argc, char** argv) {
     const RenderOptions options = ParseOptions(argc, argv);
     g_rotationY = options.yaw;
     g_rotationX = options.pitch;
+    // The context first: it is made while msh may still be writing the mesh.
+    OpenViewerWindow(options.width, options.height);
     LoadMesh();
     const ImageRecord ramp = ReadRamp();
-    OpenViewerWindow(options.width, options.height);
     if (!OpenGlTakesRamp(ramp))
         ExitWithError(kRampFileName, "OpenGL refuses it as a shading ramp (" + std::to_string(ramp.width) + " pixels wide)");
     SetUpDrawing();

@@ -22,6 +22,7 @@
 namespace {
 
 constexpr const char* kProgramPrefix = "quillmere_render: ";
+constexpr int kPipeBytes = 1 << 20;
 
 // The private folder: mkdtemp makes it readable by its owner only.
 Result<std::string> MakePrivateFolder() {
@@ -40,11 +41,6 @@ Status CheckRamp(const std::string& ramp) {
     const Result<ImageRecord> read = ReadBitmapFile(ramp.c_str());
     if (read) return {};
     return Failure{read.reason() == kBitmapNotOpened ? "cannot open it" : read.reason()};
-}
-
-int CannotStart(const ProgramRun& run) {
-    Report(WithSystemReason("cannot start " + run.program));
-    return 1;
 }
 
 // One line of the program's, said as msh's own when it is in its shape.
@@ -89,26 +85,45 @@ void RelayErrors(int errors, const ProgramRun& run) {
     if (!pending.empty()) Say(pending, run);
 }
 
-int RunIn(const ProgramRun& run, const std::string& folder) {
+// A program started in a folder of msh's, reading its standard input from
+// the pipe the model goes into; errors is where its standard error comes to
+// msh, when it speaks through msh. Not started: pid -1, and error the
+// system's reason.
+struct StartedProgram {
+    pid_t pid = -1;
+    int errors = -1;
+    int error = 0;
+};
+
+StartedProgram Start(const ProgramRun& run, const std::string& folder, int input) {
     std::vector<char*> argv{const_cast<char*>(run.program.c_str())};
     for (const std::string& arg : run.args) argv.push_back(const_cast<char*>(arg.c_str()));
     argv.push_back(nullptr);
     int errors[2] = {-1, -1};
-    if (run.speaksThroughMsh && pipe2(errors, O_CLOEXEC) != 0) return CannotStart(run);
+    if (run.speaksThroughMsh && pipe2(errors, O_CLOEXEC) != 0) return StartedProgram{-1, -1, errno};
     std::fflush(nullptr);
     const pid_t child = ForkTiedChild(SIGTERM);  // msh killed outright takes the program along
     if (child == 0) {
+        dup2(input, STDIN_FILENO);
         if (errors[1] >= 0) dup2(errors[1], STDERR_FILENO);
         if (chdir(folder.c_str()) == 0) execv(run.program.c_str(), argv.data());
         std::fprintf(stderr, "msh: %s: cannot start it: %s\n", run.program.c_str(), std::strerror(errno));
         _exit(127);
     }
+    const int error = errno;
     if (errors[1] >= 0) close(errors[1]);
-    if (child > 0 && errors[0] >= 0) RelayErrors(errors[0], run);
+    if (child > 0) return StartedProgram{child, errors[0], 0};
     if (errors[0] >= 0) close(errors[0]);
-    if (child < 0 && Interruption()) return 1;
-    if (child < 0) return CannotStart(run);
-    const int status = WaitForChild(child);
+    return StartedProgram{-1, -1, error};
+}
+
+// Says what the program says and waits for its end: its exit status.
+int Finish(const StartedProgram& program, const ProgramRun& run) {
+    if (program.errors >= 0) {
+        RelayErrors(program.errors, run);
+        close(program.errors);
+    }
+    const int status = WaitForChild(program.pid);
     if (WIFEXITED(status)) return WEXITSTATUS(status);
     // Ended by a signal that msh did not pass on: a crash, or a kill of its own.
     if (!Interruption()) {
@@ -117,6 +132,61 @@ int RunIn(const ProgramRun& run, const std::string& folder) {
         if (run.speaksThroughMsh) return 1;  // a picture or a failure, as the renderer's own
     }
     return 128 + WTERMSIG(status);
+}
+
+// Ends a program whose model failed; what it would say of the model cut
+// short goes unsaid.
+void Stop(const StartedProgram& program) {
+    kill(program.pid, SIGTERM);
+    if (program.errors >= 0) close(program.errors);
+    WaitForChild(program.pid);
+}
+
+// The model is converted into a pipe that the program's cylinder.msh leads
+// to (its standard input), and the program reads the records as they are
+// written: nothing goes through a file. A program whose words msh holds
+// back (the renderer) starts at once and makes its context meanwhile; one
+// that shows itself (the viewer's window) starts once the model is read
+// well, so that a model that fails opens no window.
+int ConvertAndRun(const ProgramRun& run, const std::string& in, const std::string& folder,
+                  const ConvertOptions& options) {
+    const std::string mesh = folder + "/cylinder.msh";
+    std::error_code error;
+    std::filesystem::create_symlink("/dev/stdin", mesh, error);
+    if (error) return Report(mesh, "cannot make it: " + error.message()), 1;
+    int ends[2];
+    errno = 0;
+    if (pipe2(ends, O_CLOEXEC) != 0) return Report(WithSystemReason("cannot make a pipe")), 1;
+    fcntl(ends[1], F_SETPIPE_SZ, kPipeBytes);  // fewer turns between writer and reader; the default serves too
+    std::FILE* pipe = fdopen(ends[1], "wb");
+    if (!pipe) {
+        close(ends[0]);
+        close(ends[1]);
+        return Report(WithSystemReason("cannot make a pipe")), 1;
+    }
+    StartedProgram program;
+    bool started = false;
+    const auto start = [&] {
+        program = Start(run, folder, ends[0]);
+        close(ends[0]);  // the program's alone: once it ends, writes to the pipe fail instead of waiting
+        started = true;
+    };
+    if (run.speaksThroughMsh) start();
+    const PipedConversion converted =
+        program.error ? PipedConversion::kNotTaken
+                      : ConvertModelInto(in, pipe, options, run.speaksThroughMsh ? nullptr : std::function<void()>(start));
+    if (!started) close(ends[0]);
+    std::fclose(pipe);  // the program sees the end of the records
+    if (converted == PipedConversion::kFailed) {
+        if (program.pid > 0) Stop(program);
+        return 1;
+    }
+    if (program.pid < 0) {
+        if (Interruption()) return 1;
+        errno = program.error;
+        return Report(WithSystemReason("cannot start " + run.program)), 1;
+    }
+    return Finish(program, run);
 }
 
 }  // namespace
@@ -139,8 +209,8 @@ int RunOnConvertedModel(ProgramRun run, const std::string& in, const std::string
         Report(ramp, usable.reason());
     } else if (!std::filesystem::copy_file(ramp, folder + "/tex4.dib", error)) {
         Report(ramp, "cannot copy it: " + error.message());
-    } else if (ConvertModel(in, folder + "/cylinder.msh", true, options) == 0 && !Interruption()) {
-        status = RunIn(run, folder);
+    } else {
+        status = ConvertAndRun(run, in, folder, options);
     }
     std::filesystem::remove_all(folder, error);
     if (Interruption()) EndBySignal(Interruption());

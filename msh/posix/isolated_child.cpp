@@ -43,6 +43,19 @@ bool WriteAll(int fd, const void* data, std::size_t size) {
     return true;
 }
 
+// A pipe end of msh's that the child held open would keep a reader or a
+// writer at its other end waiting; the child holds none but these two.
+void CloseAllBut(int channel, int kept) {
+    const int keep[2] = {std::min(channel, kept), std::max(channel, kept)};
+    unsigned first = 3;
+    for (const int fd : keep) {
+        if (fd < int(first)) continue;
+        if (unsigned(fd) > first) close_range(first, unsigned(fd) - 1, 0);
+        first = unsigned(fd) + 1;
+    }
+    close_range(first, ~0U, 0);
+}
+
 // The child never returns: whatever happens in work, it only exits.
 [[noreturn]] void RunChild(int out, [[maybe_unused]] const ImportLimits& limits, const std::function<bool(ParentChannel&)>& work) {
 #ifndef __SANITIZE_ADDRESS__  // AddressSanitizer reserves more address space than any limit
@@ -93,7 +106,7 @@ std::string OutOfMemory(const ImportLimits& limits) {
     return "the importer ran out of memory (limit " + std::to_string(limits.memoryMiB) + " MiB)";
 }
 
-IsolatedChild::IsolatedChild(const ImportLimits& limits, const std::function<bool(ParentChannel&)>& work)
+IsolatedChild::IsolatedChild(const ImportLimits& limits, const std::function<bool(ParentChannel&)>& work, int kept)
     : limits_(limits) {
     int channel[2];
     if (pipe2(channel, O_CLOEXEC) != 0) {
@@ -103,7 +116,7 @@ IsolatedChild::IsolatedChild(const ImportLimits& limits, const std::function<boo
     std::fflush(nullptr);  // nothing buffered here is written twice
     child_ = ForkTiedChild(SIGKILL);
     if (child_ == 0) {
-        close(channel[0]);
+        CloseAllBut(channel[1], kept);
         RunChild(channel[1], limits, work);
     }
     close(channel[1]);

@@ -51,8 +51,9 @@ class IsolatedChild {
 public:
     // Runs work in a new child under limits; work returns whether it sent its
     // whole answer. The child ends with work; msh's own signal handlers do
-    // not reach it, and it ends when msh does.
-    IsolatedChild(const ImportLimits& limits, const std::function<bool(ParentChannel&)>& work);
+    // not reach it, and it ends when msh does. Of msh's open files it keeps
+    // only the standard ones and kept (-1: none).
+    IsolatedChild(const ImportLimits& limits, const std::function<bool(ParentChannel&)>& work, int kept = -1);
     ~IsolatedChild();
     IsolatedChild(const IsolatedChild&) = delete;
     IsolatedChild& operator=(const IsolatedChild&) = delete;

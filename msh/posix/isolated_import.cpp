@@ -154,14 +154,14 @@ bool MeshFileHoldsItsRecords(const std::string& path, std::int32_t count) {
 }
 
 Result<ImportSummary> ImportInChild(const std::string& path, bool fit, ProgressBar& bar, const ImportLimits& limits,
-                                    std::FILE* out, Status& written) {
+                                    std::FILE* out, Status& written, const std::function<void()>& modelRead) {
     const int outFile = fileno(out);
     IsolatedChild child(limits, [&](ParentChannel& parent) {
         // Never freed: the child ends once it has written, without spending
         // the time limit on freeing a large model.
         const auto* result = new Result<IsolatedImport>(ReadHere(path, fit, parent, limits));
         return AnswerAndWrite(*result, outFile, parent);
-    });
+    }, outFile);
     bar.Show("reading", 0);  // the seconds count from here, whatever the importer reports
     ImportSummary summary;
     std::string error;
@@ -181,6 +181,7 @@ Result<ImportSummary> ImportInChild(const std::string& path, bool fit, ProgressB
         summary.fitScale = answer.fitScale;
         summary.meshFile = answer.meshFile != 0;
         if (error.empty()) {
+            if (modelRead) modelRead();
             answered = child.Next(frame, bar) && frame.kind == FrameKind::kWritten;
             if (answered && !frame.bytes.empty())
                 written = Failure{std::string(frame.bytes.begin(), frame.bytes.end())};

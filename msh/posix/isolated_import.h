@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <string>
 
 #include "import_limits.h"
@@ -34,6 +35,7 @@ bool MeshFileHoldsItsRecords(const std::string& path, std::int32_t count);
 // copied once, and out's failure to take them goes to written; msh syncs
 // and closes out as its use needs. bar shows the child's progress. A
 // failure's reason is the file's fault, the time or memory limit, the
-// child's crash or an interruption.
+// child's crash or an interruption. modelRead, when given, is called once
+// the child has answered that the model is good, as it starts to write.
 Result<ImportSummary> ImportInChild(const std::string& path, bool fit, ProgressBar& bar, const ImportLimits& limits,
-                                    std::FILE* out, Status& written);
+                                    std::FILE* out, Status& written, const std::function<void()>& modelRead);

@@ -13,7 +13,7 @@ int RunModelCommand(const MshCommand& command) {
     const ConvertOptions options{command.fit, command.limits};
     if (command.name == "convert") {
         RemoveTemporariesOnSignals();
-        return ConvertModel(command.in, command.out, false, options);
+        return ConvertModel(command.in, command.out, options);
     }
     if (command.name == "view")
         return RunOnConvertedModel({FindViewer(), "the viewer (quillmere)", {}, false, {}}, command.in, command.ramp, options);

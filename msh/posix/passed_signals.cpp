@@ -14,14 +14,17 @@
 namespace {
 
 constexpr int kPassedSignals[] = {SIGINT, SIGTERM, SIGHUP};
-volatile sig_atomic_t g_child = 0;
+// At most two children at once: the importer, and the program that reads
+// what it writes.
+volatile sig_atomic_t g_children[2] = {0, 0};
 volatile sig_atomic_t g_interruption = 0;
 bool g_pipeIgnoredAtStart = true;  // until IgnoreBrokenPipes says otherwise, msh has not touched it
 
 void PassOn(int signal) {
     const int callersErrno = errno;
     if (!g_interruption) g_interruption = signal;
-    if (g_child > 0) kill(pid_t(g_child), signal);
+    for (const volatile sig_atomic_t& child : g_children)
+        if (child > 0) kill(pid_t(child), signal);
     errno = callersErrno;
 }
 
@@ -70,7 +73,8 @@ pid_t ForkTiedChild(int deathSignal) {
         // msh may have died before the prctl: then no death signal would come.
         if (getppid() != parent) _exit(1);
     } else if (child > 0) {
-        g_child = child;
+        volatile sig_atomic_t& slot = g_children[0] == 0 ? g_children[0] : g_children[1];
+        slot = child;
     }
     sigprocmask(SIG_SETMASK, &before, nullptr);
     return child;
@@ -82,7 +86,8 @@ int WaitForChild(pid_t child) {
     }
     // No longer a target while its number is still its own: once reaped, the
     // number may go to another process.
-    g_child = 0;
+    for (volatile sig_atomic_t& slot : g_children)
+        if (slot == child) slot = 0;
     int status = 0;
     while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }

@@ -21,6 +21,20 @@
 
 namespace {
 
+// A flat square of n by n cells, two triangles each (20000 for n = 100).
+CubeModel Grid(int n) {
+    CubeModel grid;
+    for (int y = 0; y <= n; ++y)
+        for (int x = 0; x <= n; ++x) grid.corners.push_back({float(x), float(y), 0});
+    for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x) {
+            const int corner = y * (n + 1) + x;
+            grid.triangles.push_back({corner, corner + 1, corner + n + 2});
+            grid.triangles.push_back({corner, corner + n + 2, corner + n + 1});
+        }
+    return grid;
+}
+
 class ModelRenderTest : public ::testing::Test {
 protected:
     void SetUp() override { std::filesystem::create_directory(temporary); }
@@ -142,8 +156,11 @@ TEST_F(ModelRenderTest, BadInputEndsWithOneErrorLineAndNoPicture) {
         EXPECT_FALSE(std::filesystem::exists(directory.File("out.png")));
         EXPECT_TRUE(TemporaryFolderGone());
     }
-    // Beyond what the context takes: the renderer's word, with the size in it.
-    const RunResult huge = Msh({"render", "cube.obj", "out.png", "--size", "100000x400"}, directory.path());
+    // Beyond what the context takes: the renderer's word, with the size in
+    // it, once. The renderer ends before it reads the model, which is larger
+    // than the pipe to it holds: the import is still writing.
+    WriteBytes(directory.File("grid.stl"), CubeAsBinaryStl(Grid(100)));
+    const RunResult huge = Msh({"render", "grid.stl", "out.png", "--size", "100000x400"}, directory.path());
     EXPECT_EQ(huge.status, 1);
     EXPECT_EQ(huge.errors.rfind("msh: a 100000x400 drawing area is beyond this context", 0), 0u) << huge.errors;
     EXPECT_EQ(std::count(huge.errors.begin(), huge.errors.end(), '\n'), 1) << huge.errors;

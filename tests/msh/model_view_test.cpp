@@ -2,12 +2,16 @@
 // viewer, the viewer's exit status, and no temporary folder left behind.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <memory>
 
+#include "byte_files.h"
 #include "model_files.h"
 #include "picture_compare.h"
+#include "program_run.h"
+#include "temporary_directory.h"
 #include "viewer_background.h"
 #include "window_program.h"
 
@@ -61,6 +65,27 @@ TEST_F(ModelViewTest, AnInterruptEndsTheViewerAndRemovesTheFolder) {
     msh->Signal(SIGINT);
     EXPECT_EQ(msh->WaitForExit(), -SIGINT) << msh->Errors();
     EXPECT_TRUE(TemporaryFolderGone());
+}
+
+// A model that fails opens no window: the viewer starts only once the model
+// is read well, and msh alone says what went wrong.
+TEST(ModelView, AModelThatFailsStartsNoViewer) {
+    TemporaryDirectory directory;
+    const std::string model = directory.File("empty.obj");
+    WriteText(model, "# a point and no faces\nv 0 0 0\n");
+    const std::string log = directory.File("strace.log");
+    RunOptions options;
+    options.set = {{"TMPDIR", directory.path()}, {"ASAN_OPTIONS", "detect_leaks=0"}};  // no LeakSanitizer under ptrace
+    options.capture = Capture::kApart;
+    const RunResult result =
+        RunProgram({"strace", "-f", "-o", log, "-e", "trace=execve", MSH_PATH, "view", model}, options);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.errors, "msh: " + model + ": it holds no triangles\n");
+    const Bytes traced = ReadBytes(log);
+    const std::string calls(traced.begin(), traced.end());
+    std::size_t started = 0;
+    for (std::size_t at = 0; (at = calls.find("execve(", at)) != std::string::npos; ++at) ++started;
+    EXPECT_EQ(started, 1u) << "msh itself, and no viewer:\n" << calls;
 }
 
 }  // namespace

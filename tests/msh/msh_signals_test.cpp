@@ -30,7 +30,9 @@ constexpr const char* kDelay = "4000000";  // microseconds
 // from every process's own record of its parent: the parent's list of
 // children leaves out those that strace follows. strace forks probes of its
 // own before it starts msh, hence the program.
-pid_t ChildOf(pid_t parent, const std::string& program = "") {
+// The children of parent, or those of them that run program.
+std::vector<pid_t> ChildrenOf(pid_t parent, const std::string& program = "") {
+    std::vector<pid_t> children;
     for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
         const std::string name = entry.path().filename().string();
         if (name.find_first_not_of("0123456789") != std::string::npos) continue;
@@ -42,9 +44,14 @@ pid_t ChildOf(pid_t parent, const std::string& program = "") {
         std::ifstream cmdline(entry.path() / "cmdline");
         std::string argv0;
         std::getline(cmdline, argv0, '\0');
-        if (program.empty() || argv0 == program) return pid_t(std::stol(name));
+        if (program.empty() || argv0 == program) children.push_back(pid_t(std::stol(name)));
     }
-    return 0;
+    return children;
+}
+
+pid_t ChildOf(pid_t parent, const std::string& program = "") {
+    const std::vector<pid_t> children = ChildrenOf(parent, program);
+    return children.empty() ? 0 : children.front();
 }
 
 bool HasTemporary(const std::string& folder) {
@@ -134,7 +141,8 @@ TEST_P(MshSignalDuringTheImport, EndsItAndRemovesTheFolder) {
                           std::string("inject=openat:delay_enter=") + kDelay},
                          msh);
     const pid_t parent = Msh(*strace);
-    ASSERT_TRUE(WaitUntil([&] { return ChildOf(parent) != 0; }, 30)) << strace->Errors();
+    // The importer, a fork of msh's own (render starts its renderer beside it).
+    ASSERT_TRUE(WaitUntil([&] { return ChildOf(parent, MSH_PATH) != 0; }, 30)) << strace->Errors();
     kill(parent, signal);
     EXPECT_EQ(strace->WaitForExit(60), -signal);
     EXPECT_EQ(strace->Errors(), "msh: cube.obj: the import was interrupted\n");
@@ -158,20 +166,20 @@ TEST_F(MshSignalsTest, AnIgnoredHangUpStaysIgnored) {
                          {"render", "cube.obj", "out.png"}, {SIGHUP});
     const pid_t msh = Msh(*strace);
     pid_t importer = 0;
-    ASSERT_TRUE(WaitUntil([&] { return (importer = ChildOf(msh)) != 0; }, 30)) << strace->Errors();
+    ASSERT_TRUE(WaitUntil([&] { return (importer = ChildOf(msh, MSH_PATH)) != 0; }, 30)) << strace->Errors();
     kill(msh, SIGHUP);
     kill(importer, SIGHUP);
     EXPECT_EQ(strace->WaitForExit(60), 0) << strace->Errors();
     EXPECT_TRUE(std::filesystem::exists(directory.File("out.png")));
 }
 
-// msh killed outright while its child is still being set up (its prctl held
-// back): the child, finding its parent gone, does nothing more. Neither the
-// import nor the renderer runs on its own, with no limit and no one waiting.
-// Each command a test of its own, as above.
+// msh killed outright while its children are still being set up (their
+// prctl held back): each child, finding its parent gone, does nothing more.
+// Neither the import nor the renderer runs on its own, with no limit and no
+// one waiting. Each command a test of its own, as above.
 struct ChildAtTheFork {
     std::vector<std::string> msh;
-    bool secondChild;  // render's renderer comes after the importer
+    std::size_t children;  // render starts its renderer beside the importer
 };
 void PrintTo(const ChildAtTheFork& c, std::ostream* out) { *out << c.msh[0]; }
 
@@ -184,31 +192,30 @@ TEST_P(MshDiedAtItsFork, TheChildDoesNothing) {
                           std::string("inject=prctl:delay_enter=") + kDelay},
                          c.msh);
     const pid_t msh = Msh(*strace);
-    pid_t child = 0;
-    ASSERT_TRUE(WaitUntil([&] { return (child = ChildOf(msh)) != 0; }, 30)) << strace->Errors();
-    if (c.secondChild) {
-        const pid_t importer = child;
-        ASSERT_TRUE(WaitUntil([&] { return (child = ChildOf(msh)) != 0 && child != importer; }, 60));
-    }
+    std::vector<pid_t> children;
+    ASSERT_TRUE(WaitUntil([&] { return (children = ChildrenOf(msh)).size() == c.children; }, 60))
+        << strace->Errors();
     kill(msh, SIGKILL);
     ASSERT_TRUE(strace->WaitForExit(60).has_value()) << "a child of msh still runs";
-    // The child's calls after its prctl: none but its exit.
-    std::istringstream lines(Text(log));
-    bool afterPrctl = false;
-    for (std::string line; std::getline(lines, line);) {
-        if (line.rfind(std::to_string(child) + " ", 0) != 0) continue;
-        if (line.find("prctl(PR_SET_PDEATHSIG") != std::string::npos) afterPrctl = true;
-        const bool work = line.find("openat(") != std::string::npos || line.find("execve(") != std::string::npos;
-        if (afterPrctl && work) ADD_FAILURE() << line;
+    // Each child's calls after its prctl: none but its exit.
+    for (const pid_t child : children) {
+        std::istringstream lines(Text(log));
+        bool afterPrctl = false;
+        for (std::string line; std::getline(lines, line);) {
+            if (line.rfind(std::to_string(child) + " ", 0) != 0) continue;
+            if (line.find("prctl(PR_SET_PDEATHSIG") != std::string::npos) afterPrctl = true;
+            const bool work = line.find("openat(") != std::string::npos || line.find("execve(") != std::string::npos;
+            if (afterPrctl && work) ADD_FAILURE() << line;
+        }
+        EXPECT_TRUE(afterPrctl) << Text(log);
     }
-    EXPECT_TRUE(afterPrctl) << Text(log);
     EXPECT_FALSE(std::filesystem::exists(directory.File("out.png")));
     EXPECT_FALSE(std::filesystem::exists(directory.File("out.msh")));
 }
 
 INSTANTIATE_TEST_SUITE_P(Command, MshDiedAtItsFork,
-                         ::testing::Values(ChildAtTheFork{{"convert", "cube.obj", "out.msh"}, false},
-                                           ChildAtTheFork{{"render", "cube.obj", "out.png"}, true}),
+                         ::testing::Values(ChildAtTheFork{{"convert", "cube.obj", "out.msh"}, 1},
+                                           ChildAtTheFork{{"render", "cube.obj", "out.png"}, 2}),
                          [](const ::testing::TestParamInfo<ChildAtTheFork>& info) { return info.param.msh[0]; });
 
 // A reader of msh's output that goes away (msh render ... | true) ends
