@@ -2,56 +2,83 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "in_parts.h"
 
 namespace {
 
 // Below this many triangles a pass takes less than starting threads costs.
-constexpr std::size_t kTrianglesPerPart = 200000;
+constexpr std::size_t kTrianglesPerPart = 1 << 16;
+// Made a block at a time into a buffer of each part's that stays in the cache.
+constexpr std::size_t kTrianglesPerBlock = 4096;
+
+void VisitInParts(std::size_t count, const TriangleMaker& make,
+                  const std::function<void(const Triangle* block, std::size_t size, std::size_t part)>& visit) {
+    InParts(count, kTrianglesPerPart, [&](std::size_t first, std::size_t last, std::size_t part) {
+        std::vector<Triangle> block(std::min(kTrianglesPerBlock, last - first));
+        for (std::size_t at = first; at < last; at += block.size()) {
+            const std::size_t size = std::min(block.size(), last - at);
+            make(at, size, block.data());
+            visit(block.data(), size, part);
+        }
+    });
+}
 
 struct Box {
     double low[3] = {HUGE_VAL, HUGE_VAL, HUGE_VAL}, high[3] = {-HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
+    void Take(const Box& other) {
+        for (int i = 0; i < 3; ++i) low[i] = std::min(low[i], other.low[i]), high[i] = std::max(high[i], other.high[i]);
+    }
 };
 
 }  // namespace
 
-double FitToView(std::vector<Triangle>& triangles) {
+void VisitInBlocks(std::size_t count, const TriangleMaker& make,
+                   const std::function<void(const Triangle* block, std::size_t size)>& visit) {
+    VisitInParts(count, make, [&](const Triangle* block, std::size_t size, std::size_t) { visit(block, size); });
+}
+
+void MakeSideBySide(std::size_t count, const TriangleMaker& make, Triangle* out) {
+    InParts(count, kTrianglesPerPart / 4, [&](std::size_t first, std::size_t last, std::size_t) {
+        make(first, last - first, out + first);
+    });
+}
+
+ViewFit FitToView(std::size_t count, const TriangleMaker& make) {
     Box boxes[kMostParts];
-    const auto boxOf = [&](std::size_t first, std::size_t last, std::size_t part) {
+    VisitInParts(count, make, [&](const Triangle* block, std::size_t size, std::size_t part) {
         Box& box = boxes[part];
-        for (std::size_t t = first; t < last; ++t)
-            for (const Vertex& v : triangles[t].vertices) {
+        for (const Triangle* t = block; t != block + size; ++t)
+            for (const Vertex& v : t->vertices) {
                 const double p[3] = {v.position.x, v.position.y, v.position.z};
                 for (int i = 0; i < 3; ++i) box.low[i] = std::min(box.low[i], p[i]), box.high[i] = std::max(box.high[i], p[i]);
             }
-    };
-    const std::size_t parts = InParts(triangles.size(), kTrianglesPerPart, boxOf);
+    });
     Box box;
-    for (std::size_t part = 0; part < parts; ++part)
-        for (int i = 0; i < 3; ++i)
-            box.low[i] = std::min(box.low[i], boxes[part].low[i]), box.high[i] = std::max(box.high[i], boxes[part].high[i]);
-    const double centre[3] = {(box.low[0] + box.high[0]) / 2, (box.low[1] + box.high[1]) / 2,
-                              (box.low[2] + box.high[2]) / 2};
+    for (const Box& part : boxes) box.Take(part);
+    ViewFit fit;
+    for (int i = 0; i < 3; ++i) fit.centre[i] = (box.low[i] + box.high[i]) / 2;
     // The square root, which keeps the order of distances, is taken once.
     double farthest2[kMostParts] = {};
-    InParts(triangles.size(), kTrianglesPerPart, [&](std::size_t first, std::size_t last, std::size_t part) {
-        for (std::size_t t = first; t < last; ++t)
-            for (const Vertex& v : triangles[t].vertices) {
-                const double dx = v.position.x - centre[0], dy = v.position.y - centre[1], dz = v.position.z - centre[2];
+    VisitInParts(count, make, [&](const Triangle* block, std::size_t size, std::size_t part) {
+        for (const Triangle* t = block; t != block + size; ++t)
+            for (const Vertex& v : t->vertices) {
+                const double dx = v.position.x - fit.centre[0], dy = v.position.y - fit.centre[1],
+                             dz = v.position.z - fit.centre[2];
                 farthest2[part] = std::max(farthest2[part], dx * dx + dy * dy + dz * dz);
             }
     });
     const double farthest = std::sqrt(*std::max_element(farthest2, farthest2 + kMostParts));
-    if (!(farthest > 0)) return 0;
-    const double scale = kFitOutlineRadius / (kOutlineScale * farthest);
-    InParts(triangles.size(), kTrianglesPerPart, [&](std::size_t first, std::size_t last, std::size_t) {
-        for (std::size_t t = first; t < last; ++t)
-            for (Vertex& v : triangles[t].vertices) {
-                v.position.x = float((v.position.x - centre[0]) * scale);
-                v.position.y = float((v.position.y - centre[1]) * scale);
-                v.position.z = float((v.position.z - centre[2]) * scale);
-            }
-    });
-    return scale;
+    fit.scale = farthest > 0 ? kFitOutlineRadius / (kOutlineScale * farthest) : 0;
+    return fit;
+}
+
+void Place(const ViewFit& fit, Triangle* triangles, std::size_t count) {
+    for (Triangle* t = triangles; t != triangles + count; ++t)
+        for (Vertex& v : t->vertices) {
+            v.position.x = float((v.position.x - fit.centre[0]) * fit.scale);
+            v.position.y = float((v.position.y - fit.centre[1]) * fit.scale);
+            v.position.z = float((v.position.z - fit.centre[2]) * fit.scale);
+        }
 }

@@ -1,7 +1,8 @@
 // Placing an imported model where the viewer shows it whole.
 #pragma once
 
-#include <vector>
+#include <cstddef>
+#include <functional>
 
 #include "triangle.h"
 #include "view_geometry.h"
@@ -12,9 +13,32 @@
 // 37 of the view's 45 degrees).
 constexpr double kFitOutlineRadius = 0.9 * (kModelDistance - kNearPlane);
 
-// Moves the centre of the bounding box to the origin and scales the model by
-// kFitOutlineRadius / (kOutlineScale r), r the distance of its farthest
-// point from that centre; normals are left as they are (the scale is
-// uniform). Returns the scale, or 0 (and changes nothing) when all points
-// coincide. Large models use more than one core (in_parts.h).
-double FitToView(std::vector<Triangle>& triangles);
+// Makes triangles first to first + count - 1 of a model into out; may be
+// called from several threads at once.
+using TriangleMaker = std::function<void(std::size_t first, std::size_t count, Triangle* out)>;
+
+// Calls visit on all count triangles that make gives, a block at a time,
+// blocks side by side on the machine's cores: visit too must be safe to call
+// from several threads at once.
+void VisitInBlocks(std::size_t count, const TriangleMaker& make,
+                   const std::function<void(const Triangle* block, std::size_t size)>& visit);
+
+// Makes all count triangles that make gives into out, parts of them side by
+// side on the machine's cores.
+void MakeSideBySide(std::size_t count, const TriangleMaker& make, Triangle* out);
+
+// Where the fit puts a model: each position p goes to (p - centre) * scale.
+struct ViewFit {
+    double centre[3] = {0, 0, 0};
+    double scale = 1;
+};
+
+// The fit of the count triangles that make gives: the centre of their
+// bounding box to the origin, scaled by kFitOutlineRadius / (kOutlineScale r),
+// r the distance of their farthest point from that centre. Its scale is 0
+// when all points coincide.
+ViewFit FitToView(std::size_t count, const TriangleMaker& make);
+
+// Moves and scales the positions of count triangles as fit says; normals
+// are left as they are (the scale is uniform).
+void Place(const ViewFit& fit, Triangle* triangles, std::size_t count);

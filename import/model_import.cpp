@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "confined_files.h"
-#include "in_parts.h"
 #include "mesh_triangles.h"
 
 namespace {
@@ -56,66 +55,52 @@ void DropUnusableNormals(aiMesh& mesh) {
 
 aiVector3D VectorOf(const Point3& p) { return aiVector3D(p.x, p.y, p.z); }
 
-// A mesh as one node places it, and where its triangles go in the result.
+// A mesh as one node places it, and where its triangles go in the model:
+// positions by the node's transform, normals (the file's or ours, both in
+// the mesh's space) by its inverse transpose and of unit length, the winding
+// turned back when the transform mirrors, so that front faces stay
+// counter-clockwise.
 struct Placement {
     const aiMesh* mesh;
     const MeshTriangles* taken;
     aiMatrix4x4 transform;
-    std::size_t first;  // its first triangle in the result
+    aiMatrix3x3 normalTransform;
+    bool mirrored;
+    std::size_t first;  // its first triangle in the model
 };
 
 void PlaceNode(const aiScene& scene, const aiNode& node, const aiMatrix4x4& parent,
                const std::vector<MeshTriangles>& meshes, std::vector<Placement>& placements, std::size_t& triangles) {
     const aiMatrix4x4 transform = parent * node.mTransformation;
+    aiMatrix3x3 normalTransform(transform);
+    normalTransform.Inverse().Transpose();
     for (unsigned i = 0; i < node.mNumMeshes; ++i) {
         const MeshTriangles& taken = meshes[node.mMeshes[i]];
-        placements.push_back(Placement{scene.mMeshes[node.mMeshes[i]], &taken, transform, triangles});
+        placements.push_back(Placement{scene.mMeshes[node.mMeshes[i]], &taken, transform, normalTransform,
+                                       transform.Determinant() < 0, triangles});
         triangles += taken.corners.size() / 3;
     }
     for (unsigned i = 0; i < node.mNumChildren; ++i)
         PlaceNode(scene, *node.mChildren[i], transform, meshes, placements, triangles);
 }
 
-// Below this many triangles a mesh is placed on one core.
-constexpr std::size_t kTrianglesPerPart = 1 << 15;
-
-// One mesh as placed by its node: positions by the node's transform, normals
-// (the file's or ours, both in the mesh's space) by its inverse transpose and
-// of unit length, the winding turned back when the transform mirrors, so that
-// front faces stay counter-clockwise.
-void CollectMesh(const Placement& placement, ModelImport& result) {
+// Triangles first to first + count - 1 of one placement, into out.
+void MakePlaced(const Placement& placement, std::size_t first, std::size_t count, Triangle* out) {
     const aiMesh& mesh = *placement.mesh;
     const MeshTriangles& taken = *placement.taken;
-    const aiMatrix4x4& transform = placement.transform;
-    aiMatrix3x3 normalTransform(transform);
-    normalTransform.Inverse().Transpose();
-    const bool mirrored = transform.Determinant() < 0;
     const bool fileNormals = taken.normals.empty();
-    InParts(taken.corners.size() / 3, kTrianglesPerPart, [&](std::size_t firstTriangle, std::size_t last, std::size_t) {
-        for (std::size_t t = firstTriangle; t < last; ++t) {
-            Triangle& triangle = result.triangles[placement.first + t];
-            for (int v = 0; v < 3; ++v) {
-                const std::size_t corner = 3 * t + (mirrored && v > 0 ? 3 - v : v);
-                const unsigned index = taken.corners[corner];
-                const aiVector3D normal = fileNormals ? mesh.mNormals[index] : VectorOf(taken.normals[corner]);
-                const aiVector3D p = transform * mesh.mVertices[index];
-                const aiVector3D n = (normalTransform * normal).NormalizeSafe();
-                triangle.vertices[v].position = Vector4{p.x, p.y, p.z, 1.0f};
-                triangle.vertices[v].normal = Vector4{n.x, n.y, n.z, 1.0f};
-            }
+    for (std::size_t t = first; t < first + count; ++t) {
+        Triangle& triangle = *out++;
+        for (int v = 0; v < 3; ++v) {
+            const std::size_t corner = 3 * t + (placement.mirrored && v > 0 ? 3 - v : v);
+            const unsigned index = taken.corners[corner];
+            const aiVector3D normal = fileNormals ? mesh.mNormals[index] : VectorOf(taken.normals[corner]);
+            const aiVector3D p = placement.transform * mesh.mVertices[index];
+            const aiVector3D n = (placement.normalTransform * normal).NormalizeSafe();
+            triangle.vertices[v] = Vertex{Vector4{p.x, p.y, p.z, 1.0f}, Vector4{n.x, n.y, n.z, 1.0f}};
         }
-    });
-    const long triangles = long(taken.corners.size() / 3);
-    (fileNormals ? result.trianglesWithFileNormals : result.trianglesWithGeneratedNormals) += triangles;
-    result.pointsDropped += taken.points;
-    result.linesDropped += taken.lines;
-    result.zeroAreaTrianglesDropped += taken.zeroArea;
+    }
 }
-
-struct ImportSource {
-    Assimp::Importer importer;
-    std::vector<MeshTriangles> meshes;
-};
 
 // The importer's whole part of ImportModel: the scene of path, read and
 // processed with the steps and settings that model_import.h tells, or null
@@ -136,11 +121,31 @@ const aiScene* ReadModelScene(Assimp::Importer& importer, const std::string& pat
 
 }  // namespace
 
+struct ModelImport::Source {
+    Assimp::Importer importer;
+    std::vector<MeshTriangles> meshes;
+    std::vector<Placement> placements;
+};
+
+void ModelImport::Make(std::size_t first, std::size_t count, Triangle* out) const {
+    const std::vector<Placement>& placements = source_->placements;
+    // The placement that holds first: the last one that starts at or before it.
+    auto placement = std::upper_bound(placements.begin(), placements.end(), first,
+                                      [](std::size_t t, const Placement& p) { return t < p.first; }) - 1;
+    while (count > 0) {
+        const std::size_t end = placement + 1 == placements.end() ? triangles_ : (placement + 1)->first;
+        const std::size_t here = std::min(count, end - first);
+        MakePlaced(*placement, first - placement->first, here, out);
+        first += here, out += here, count -= here;
+        ++placement;
+    }
+}
+
 Result<ModelImport> ImportModel(const std::string& path, const ImportProgressSink& progress) {
     // Read where the file really lies, so that the parts beside it are found.
     const std::string model = CanonicalPath(path);
     if (model.empty()) return Failure{std::string("cannot open it: ") + std::strerror(errno)};
-    auto source = std::make_shared<ImportSource>();
+    auto source = std::make_shared<ModelImport::Source>();
     Assimp::Importer& importer = source->importer;
     ConfinedFiles* files = new ConfinedFiles(model);
     importer.SetIOHandler(files);  // the importer owns it
@@ -162,13 +167,17 @@ Result<ModelImport> ImportModel(const std::string& path, const ImportProgressSin
     });
     if (!meshes) return Failure{meshes.reason()};
     source->meshes = std::move(*meshes);
-    std::vector<Placement> placements;
-    std::size_t triangles = 0;
-    PlaceNode(*scene, *scene->mRootNode, aiMatrix4x4(), source->meshes, placements, triangles);
     ModelImport result;
-    result.triangles.resize(triangles);  // at once: growing would copy them and hold up to twice their memory
-    for (const Placement& placement : placements) CollectMesh(placement, result);
-    result.source = std::move(source);
+    PlaceNode(*scene, *scene->mRootNode, aiMatrix4x4(), source->meshes, source->placements, result.triangles_);
+    for (const Placement& placement : source->placements) {
+        const MeshTriangles& taken = *placement.taken;
+        const long triangles = long(taken.corners.size() / 3);
+        (taken.normals.empty() ? result.trianglesWithFileNormals : result.trianglesWithGeneratedNormals) += triangles;
+        result.pointsDropped += taken.points;
+        result.linesDropped += taken.lines;
+        result.zeroAreaTrianglesDropped += taken.zeroArea;
+    }
+    result.source_ = std::move(source);
     return result;
 }
 

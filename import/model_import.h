@@ -14,16 +14,32 @@
 // generated: such edges stay hard.
 constexpr float kCreaseAngleDegrees = 50.0f;
 
-struct ModelImport {
-    std::vector<Triangle> triangles;  // counter-clockwise front faces, reserved words 0
+// What ImportModel read: every mesh of the file where its nodes place it,
+// made into the viewer's triangles a stretch at a time, when they are asked
+// for, so that the model is never held twice (the importer's scene and the
+// triangles made from it).
+class ModelImport {
+public:
+    std::size_t triangles() const { return triangles_; }
+    // Triangles first to first + count - 1 (all below triangles()), in order,
+    // into out: counter-clockwise front faces, reserved words 0. Several
+    // threads may make triangles at once.
+    void Make(std::size_t first, std::size_t count, Triangle* out) const;
+
     long trianglesWithFileNormals = 0;
     long trianglesWithGeneratedNormals = 0;
     long pointsDropped = 0;
     long linesDropped = 0;
     long zeroAreaTrianglesDropped = 0;
-    // What the triangles were made from (the importer's scene and more), freed
-    // with them: a process that ends once it has sent them need not free it.
-    std::shared_ptr<const void> source;
+
+private:
+    friend Result<ModelImport> ImportModel(const std::string& path,
+                                           const std::function<void(const char* phase, double fraction)>& progress);
+    struct Source;
+    // The importer's scene and what was taken from it. A process that ends
+    // once it has written the triangles need not free it.
+    std::shared_ptr<const Source> source_;
+    std::size_t triangles_ = 0;
 };
 
 // Reads path with every mesh of the file where its nodes place it (a mirroring
@@ -43,7 +59,7 @@ struct ModelImport {
 inline constexpr char kReadingPhase[] = "reading";
 inline constexpr char kNormalsPhase[] = "normals";
 using ImportProgressSink = std::function<void(const char* phase, double fraction)>;
-Result<ModelImport> ImportModel(const std::string& path, const ImportProgressSink& progress = nullptr);
+Result<ModelImport> ImportModel(const std::string& path, const ImportProgressSink& progress);
 
 // The importer's whole part of ImportModel on its own, for measuring what
 // ImportModel adds to it: Read reads and processes path with the same steps

@@ -1,6 +1,7 @@
 #include "isolated_import.h"
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cmath>
 #include <cstdint>
@@ -17,10 +18,25 @@
 
 namespace {
 
-// The child's whole read, its records with it.
-struct IsolatedImport : ModelImport {
+// The child's whole read: a model, made into triangles as they are written,
+// or a mesh file's records as they are.
+struct IsolatedImport {
+    ModelImport model;
     bool meshFile = false;
-    double fitScale = 0;
+    std::vector<Triangle> records;  // a mesh file's
+    bool fitted = false;
+    ViewFit fit;
+
+    std::size_t triangles() const { return meshFile ? records.size() : model.triangles(); }
+    // Triangles first to first + count - 1, as the viewer gets them.
+    void Make(std::size_t first, std::size_t count, Triangle* out) const {
+        if (meshFile) {
+            std::copy(&records[first], &records[first] + count, out);
+            return;
+        }
+        model.Make(first, count, out);
+        if (fitted) Place(fit, out, count);
+    }
 };
 
 constexpr std::size_t kMaxErrorBytes = 4096;
@@ -45,18 +61,25 @@ bool StartsWithMeshFileMagic(const std::string& path) {
 
 bool AllFinite(const Vector4& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
-// Whether the viewer can draw triangles as they are. The normals of a model
-// are ours, made finite from finite coordinates unless these overflow.
-Status CheckDrawable(const std::vector<Triangle>& triangles, bool meshFile) {
-    if (triangles.empty()) return Failure{"it holds no triangles"};
-    for (const Triangle& t : triangles)
-        for (const Vertex& v : t.vertices) {
-            if (!AllFinite(v.position)) return Failure{"its coordinates are not all finite numbers"};
-            if (!AllFinite(v.normal))
-                return Failure{meshFile ? "its normals are not all finite numbers"
-                                        : "its normals are not all finite numbers (coordinates or scales too large "
-                                          "or too small)"};
-        }
+// Whether the viewer can draw the triangles as they are. The normals of a
+// model are ours, made finite from finite coordinates unless these overflow.
+Status CheckDrawable(const IsolatedImport& read) {
+    if (read.triangles() == 0) return Failure{"it holds no triangles"};
+    std::atomic<bool> positions{true}, normals{true};
+    VisitInBlocks(
+        read.triangles(), [&](std::size_t first, std::size_t count, Triangle* out) { read.Make(first, count, out); },
+        [&](const Triangle* block, std::size_t size) {
+            for (const Triangle* t = block; t != block + size; ++t)
+                for (const Vertex& v : t->vertices) {
+                    if (!AllFinite(v.position)) positions = false;
+                    if (!AllFinite(v.normal)) normals = false;
+                }
+        });
+    if (!positions) return Failure{"its coordinates are not all finite numbers"};
+    if (!normals)
+        return Failure{read.meshFile ? "its normals are not all finite numbers"
+                                     : "its normals are not all finite numbers (coordinates or scales too large "
+                                       "or too small)"};
     return {};
 }
 
@@ -64,7 +87,7 @@ Result<IsolatedImport> ReadAsIs(const std::string& path, const ImportLimits& lim
     IsolatedImport result;
     result.meshFile = true;
     std::int32_t count = 0;
-    if (!ReadMeshFile(path.c_str(), result.triangles, count))
+    if (!ReadMeshFile(path.c_str(), result.records, count))
         return Failure{MeshFileHoldsItsRecords(path, count) ? OutOfMemory(limits) : "is not a complete mesh file"};
     return result;
 }
@@ -76,7 +99,7 @@ Result<IsolatedImport> Import(const std::string& path, ParentChannel& parent, co
     if (!imported && imported.reason() == std::bad_alloc().what()) return Failure{OutOfMemory(limits)};
     if (!imported) return Failure{imported.reason()};
     IsolatedImport result;
-    static_cast<ModelImport&>(result) = std::move(*imported);
+    result.model = std::move(*imported);
     return result;
 }
 
@@ -85,10 +108,15 @@ Result<IsolatedImport> ReadHere(const std::string& path, bool fit, ParentChannel
         Result<IsolatedImport> result =
             StartsWithMeshFileMagic(path) ? ReadAsIs(path, limits) : Import(path, parent, limits);
         if (!result) return result;
-        const Status drawable = CheckDrawable(result->triangles, result->meshFile);
+        const Status drawable = CheckDrawable(*result);
         if (!drawable) return Failure{drawable.reason()};
-        if (fit && !result->meshFile && (result->fitScale = FitToView(result->triangles)) == 0)
-            return Failure{"all its points lie in one place, so it has no size to fit"};
+        if (fit && !result->meshFile) {
+            result->fit = FitToView(result->triangles(), [&](std::size_t first, std::size_t count, Triangle* out) {
+                result->Make(first, count, out);
+            });
+            if (result->fit.scale == 0) return Failure{"all its points lie in one place, so it has no size to fit"};
+            result->fitted = true;
+        }
         return result;
     } catch (const std::bad_alloc&) {
         return Failure{OutOfMemory(limits)};
@@ -103,14 +131,15 @@ Answer g_answer;
 bool SendAnswer(const Result<IsolatedImport>& read, ParentChannel& parent) {
     static const IsolatedImport kNone;
     const IsolatedImport& result = read ? *read : kNone;
+    const ModelImport& model = result.model;
     const std::string& error = read.reason();
-    g_answer = Answer{std::int64_t(result.triangles.size()),
-                      result.trianglesWithFileNormals,
-                      result.trianglesWithGeneratedNormals,
-                      result.pointsDropped,
-                      result.linesDropped,
-                      result.zeroAreaTrianglesDropped,
-                      result.fitScale,
+    g_answer = Answer{std::int64_t(result.triangles()),
+                      model.trianglesWithFileNormals,
+                      model.trianglesWithGeneratedNormals,
+                      model.pointsDropped,
+                      model.linesDropped,
+                      model.zeroAreaTrianglesDropped,
+                      result.fitted ? result.fit.scale : 0,
                       result.meshFile,
                       std::uint32_t(std::min(error.size(), kMaxErrorBytes)),
                       {}};
@@ -118,21 +147,30 @@ bool SendAnswer(const Result<IsolatedImport>& read, ParentChannel& parent) {
     return parent.Send(FrameKind::kAnswer, &g_answer, sizeof g_answer);
 }
 
-// The records from where they lie into out, with the fraction written told
-// every so many.
-constexpr std::size_t kTrianglesPerProgress = std::size_t(1) << 16;
+// The triangles into out, a block at a time: a mesh file's from where they
+// lie, a model's made side by side; the fraction written is told after each.
+constexpr std::size_t kTrianglesPerBlock = std::size_t(1) << 16;
 
-Status WriteMeshFile(const std::vector<Triangle>& triangles, int out, ParentChannel& parent) {
+Status WriteMeshFile(const IsolatedImport& read, int out, ParentChannel& parent) {
     errno = 0;
     std::FILE* stream = fdopen(out, "wb");
     if (!stream) return WriteFailure();
-    MeshFileWriter writer(stream, std::int32_t(triangles.size()));
+    const std::size_t triangles = read.triangles();
+    MeshFileWriter writer(stream, std::int32_t(triangles));
     if (!writer.opened()) return writer.opened();
-    for (std::size_t first = 0; first < triangles.size(); first += kTrianglesPerProgress) {
-        const std::size_t count = std::min(kTrianglesPerProgress, triangles.size() - first);
-        const Status added = writer.Add(&triangles[first], count);
+    std::vector<Triangle> block(read.meshFile ? 0 : std::min(kTrianglesPerBlock, triangles));
+    for (std::size_t first = 0; first < triangles; first += kTrianglesPerBlock) {
+        const std::size_t count = std::min(kTrianglesPerBlock, triangles - first);
+        const Triangle* records = read.records.data() + first;
+        if (!read.meshFile) {
+            MakeSideBySide(
+                count, [&](std::size_t at, std::size_t size, Triangle* made) { read.Make(first + at, size, made); },
+                block.data());
+            records = block.data();
+        }
+        const Status added = writer.Add(records, count);
         if (!added) return added;
-        parent.SendProgress(kWritingPhase, double(first + count) / double(triangles.size()));
+        parent.SendProgress(kWritingPhase, double(first + count) / double(triangles));
     }
     return writer.Finish();
 }
@@ -140,7 +178,7 @@ Status WriteMeshFile(const std::vector<Triangle>& triangles, int out, ParentChan
 bool AnswerAndWrite(const Result<IsolatedImport>& read, int out, ParentChannel& parent) {
     if (!SendAnswer(read, parent)) return false;
     if (!read) return true;
-    const Status written = WriteMeshFile(read->triangles, out, parent);
+    const Status written = WriteMeshFile(*read, out, parent);
     const std::string& failure = written.reason();
     return parent.Send(FrameKind::kWritten, failure.data(), std::min(failure.size(), kMaxErrorBytes));
 }
