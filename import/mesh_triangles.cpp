@@ -60,6 +60,9 @@ Result<std::vector<MeshTriangles>> TakeTriangles(const aiScene& scene, double cr
         if (!taken) return Failure{taken.reason()};
         if (!scene.mMeshes[m]->HasNormals()) toSmooth += double(meshes[m].corners.size());
     }
+    // The allocator keeps much of what the faces (many small blocks) freed:
+    // given back, it no longer adds to the peak of the smoothing.
+    malloc_trim(0);
     double smoothed = 0;
     for (unsigned m = 0; m < scene.mNumMeshes; ++m) {
         aiMesh& mesh = *scene.mMeshes[m];
@@ -78,8 +81,6 @@ Result<std::vector<MeshTriangles>> TakeTriangles(const aiScene& scene, double cr
         KeepOneVertexAPlace(mesh, weld, taken.corners);
         smoothed += share;
     }
-    // The allocator keeps much of what the faces and the smoothing freed:
-    // given back, it no longer adds to the peak of the triangles that follow.
-    malloc_trim(0);
+    malloc_trim(0);  // and what the smoothing freed
     return meshes;
 }

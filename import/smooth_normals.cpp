@@ -217,7 +217,7 @@ std::vector<Point3> SmoothNormals(std::vector<Point3> positions, const std::vect
             for (int k = 0; k < 3; ++k) angles[3 * f + k] = face.angles[k];
         }
     });
-    positions = {};  // what follows needs only the faces
+    std::vector<Point3>().swap(positions);  // freed: what follows needs only the faces
     report(kFacesDone);
 
     // The corners at each place, gathered by counting: those of place p are

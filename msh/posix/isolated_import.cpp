@@ -177,7 +177,7 @@ Status WriteMeshFile(const IsolatedImport& read, int out, ParentChannel& parent)
 
 bool AnswerAndWrite(const Result<IsolatedImport>& read, int out, ParentChannel& parent) {
     if (!SendAnswer(read, parent)) return false;
-    if (!read) return true;
+    if (!read || read->triangles() > INT32_MAX) return true;  // msh refuses such a count and waits for no file
     const Status written = WriteMeshFile(*read, out, parent);
     const std::string& failure = written.reason();
     return parent.Send(FrameKind::kWritten, failure.data(), std::min(failure.size(), kMaxErrorBytes));
