@@ -144,7 +144,7 @@ double MeasureModelCommands(int triangles, int runs) {
         std::vector<double> convert, plain, peak;
         for (int run = 0; run < runs; ++run) {
             plain.push_back(MeasureInNewProcess("plain-import", model, ""));
-            const MshRun converted = TimeMsh({"convert", model, "converted.msh"});
+            const MshRun converted = TimeConvert(model);
             convert.push_back(converted.seconds);
             peak.push_back(double(converted.peakKiB) * 1024 / triangles);
         }
@@ -252,7 +252,7 @@ int main(int argc, char** argv) {
         std::vector<double> convert, importer;
         for (int run = 0; run < options.runs; ++run) {
             importer.push_back(MeasureInNewProcess("importer", stl, ""));
-            convert.push_back(TimeMsh({"convert", stl, "converted.msh"}).seconds);
+            convert.push_back(TimeConvert(stl).seconds);
         }
         PrintRow("msh convert STL / importer alone", triangles, SpreadOf(Ratios(convert, importer)), kConvertGoal);
     }

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <sstream>
 
 #include "failure.h"
@@ -61,6 +62,12 @@ MshRun TimeMsh(const std::vector<std::string>& args) {
     const double seconds = SecondsOf([&] { run = RunProgram(command, apart); });
     if (run.status != 0) ExitWithError("msh " + args[0] + " " + args[1] + " failed: " + run.errors);
     return MshRun{seconds, run.peakKiB};
+}
+
+MshRun TimeConvert(const std::string& model) {
+    std::filesystem::remove("converted.msh");
+    sync();
+    return TimeMsh({"convert", model, "converted.msh"});
 }
 
 bool InPath(const std::string& program) {

@@ -20,6 +20,10 @@ struct MshRun {
 
 // `msh ARGS...`; exits with a message when it fails.
 MshRun TimeMsh(const std::vector<std::string>& args);
+// msh convert of model into converted.msh as a new file on a settled disk:
+// the output of the run before is removed and every write flushed first, so
+// that no run pays for freeing the one before it.
+MshRun TimeConvert(const std::string& model);
 
 // Whether a program of that name lies in PATH.
 bool InPath(const std::string& program);
