@@ -14,6 +14,12 @@ std::size_t PartsFor(std::size_t count, std::size_t minimumPerPart) {
 std::size_t InParts(std::size_t count, std::size_t minimumPerPart,
                     const std::function<void(std::size_t first, std::size_t last, std::size_t part)>& work) {
     const std::size_t parts = PartsFor(count, minimumPerPart);
+    InGivenParts(count, parts, work);
+    return parts;
+}
+
+void InGivenParts(std::size_t count, std::size_t parts,
+                  const std::function<void(std::size_t first, std::size_t last, std::size_t part)>& work) {
     std::exception_ptr failures[kMostParts];
     auto run = [&](std::size_t part) {
         try {
@@ -35,5 +41,4 @@ std::size_t InParts(std::size_t count, std::size_t minimumPerPart,
     for (std::thread& thread : threads) thread.join();
     for (const std::exception_ptr& failure : failures)
         if (failure) std::rethrow_exception(failure);
-    return parts;
 }

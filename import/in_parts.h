@@ -20,3 +20,7 @@ std::size_t PartsFor(std::size_t count, std::size_t minimumPerPart);
 // any part is thrown again here.
 std::size_t InParts(std::size_t count, std::size_t minimumPerPart,
                     const std::function<void(std::size_t first, std::size_t last, std::size_t part)>& work);
+// The same in the given number of parts (from PartsFor, at most kMostParts),
+// for passes that must split count alike.
+void InGivenParts(std::size_t count, std::size_t parts,
+                  const std::function<void(std::size_t first, std::size_t last, std::size_t part)>& work);

@@ -128,6 +128,7 @@ struct ModelImport::Source {
 };
 
 void ModelImport::Make(std::size_t first, std::size_t count, Triangle* out) const {
+    if (count == 0) return;
     const std::vector<Placement>& placements = source_->placements;
     // The placement that holds first: the last one that starts at or before it.
     auto placement = std::upper_bound(placements.begin(), placements.end(), first,

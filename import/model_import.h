@@ -5,7 +5,6 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "result.h"
 #include "triangle.h"
@@ -13,6 +12,9 @@
 // Normals whose angle is larger than this stay apart when smooth normals are
 // generated: such edges stay hard.
 constexpr float kCreaseAngleDegrees = 50.0f;
+
+// Hears the fraction done of a phase of ImportModel.
+using ImportProgressSink = std::function<void(const char* phase, double fraction)>;
 
 // What ImportModel read: every mesh of the file where its nodes place it,
 // made into the viewer's triangles a stretch at a time, when they are asked
@@ -33,8 +35,7 @@ public:
     long zeroAreaTrianglesDropped = 0;
 
 private:
-    friend Result<ModelImport> ImportModel(const std::string& path,
-                                           const std::function<void(const char* phase, double fraction)>& progress);
+    friend Result<ModelImport> ImportModel(const std::string& path, const ImportProgressSink& progress);
     struct Source;
     // The importer's scene and what was taken from it. A process that ends
     // once it has written the triangles need not free it.
@@ -58,7 +59,6 @@ private:
 // then kNormalsPhase, as the importer reports it. Prints nothing.
 inline constexpr char kReadingPhase[] = "reading";
 inline constexpr char kNormalsPhase[] = "normals";
-using ImportProgressSink = std::function<void(const char* phase, double fraction)>;
 Result<ModelImport> ImportModel(const std::string& path, const ImportProgressSink& progress);
 
 // The importer's whole part of ImportModel on its own, for measuring what

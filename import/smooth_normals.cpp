@@ -96,7 +96,7 @@ template <typename Key, typename Put>
 std::vector<std::size_t> SortByKey(std::size_t count, std::size_t keys, const Key& key, const Put& put) {
     const std::size_t parts = PartsFor(count, kItemsPerPart);
     std::vector<std::size_t> next(parts * keys, 0);  // per part and key
-    InParts(count, kItemsPerPart, [&](std::size_t first, std::size_t last, std::size_t part) {
+    InGivenParts(count, parts, [&](std::size_t first, std::size_t last, std::size_t part) {
         for (std::size_t i = first; i < last; ++i) ++next[part * keys + key(i)];
     });
     std::vector<std::size_t> start(keys + 1);
@@ -110,7 +110,7 @@ std::vector<std::size_t> SortByKey(std::size_t count, std::size_t keys, const Ke
         }
     }
     start[keys] = at;
-    InParts(count, kItemsPerPart, [&](std::size_t first, std::size_t last, std::size_t part) {
+    InGivenParts(count, parts, [&](std::size_t first, std::size_t last, std::size_t part) {
         for (std::size_t i = first; i < last; ++i) put(i, next[part * keys + key(i)]++);
     });
     return start;

@@ -9,6 +9,6 @@ constexpr std::size_t kMinImportMemoryMiB = 64;
 constexpr std::size_t kMaxImportMemoryMiB = 1048576;
 
 struct ImportLimits {
-    double seconds = 300;          // wall-clock time for reading, processing, fitting and sending
+    double seconds = 300;          // wall-clock time for reading, processing, fitting and writing
     std::size_t memoryMiB = 8192;  // the child's address space (RLIMIT_AS)
 };

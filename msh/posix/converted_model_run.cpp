@@ -150,6 +150,9 @@ void Stop(const StartedProgram& program) {
 // well, so that a model that fails opens no window.
 int ConvertAndRun(const ProgramRun& run, const std::string& in, const std::string& folder,
                   const ConvertOptions& options) {
+    // Checked before the program starts, and the importer's time limit.
+    const Status regular = CheckRegularFile(in);
+    if (!regular) return Report(in, regular.reason()), 1;
     const std::string mesh = folder + "/cylinder.msh";
     std::error_code error;
     std::filesystem::create_symlink("/dev/stdin", mesh, error);
@@ -167,6 +170,7 @@ int ConvertAndRun(const ProgramRun& run, const std::string& in, const std::strin
     StartedProgram program;
     bool started = false;
     const auto start = [&] {
+        if (!run.speaksThroughMsh) ClearProgressBar();  // its own words start a line of their own
         program = Start(run, folder, ends[0]);
         close(ends[0]);  // the program's alone: once it ends, writes to the pipe fail instead of waiting
         started = true;

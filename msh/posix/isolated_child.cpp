@@ -43,6 +43,16 @@ bool WriteAll(int fd, const void* data, std::size_t size) {
     return true;
 }
 
+// Closes files first to last (~0U: all from first).
+void CloseRange(unsigned first, unsigned last) {
+    if (close_range(first, last, 0) == 0) return;
+    // A kernel before Linux 5.9, or a filter that refuses the call: one by
+    // one, up to the limit of open files.
+    const long limit = sysconf(_SC_OPEN_MAX);
+    const unsigned end = std::min(last, unsigned(limit > 0 ? limit - 1 : 1023));
+    for (unsigned fd = first; fd <= end; ++fd) close(int(fd));
+}
+
 // A pipe end of msh's that the child held open would keep a reader or a
 // writer at its other end waiting; the child holds none but these two.
 void CloseAllBut(int channel, int kept) {
@@ -50,10 +60,10 @@ void CloseAllBut(int channel, int kept) {
     unsigned first = 3;
     for (const int fd : keep) {
         if (fd < int(first)) continue;
-        if (unsigned(fd) > first) close_range(first, unsigned(fd) - 1, 0);
+        if (unsigned(fd) > first) CloseRange(first, unsigned(fd) - 1);
         first = unsigned(fd) + 1;
     }
-    close_range(first, ~0U, 0);
+    CloseRange(first, ~0U);
 }
 
 // The child never returns: whatever happens in work, it only exits.

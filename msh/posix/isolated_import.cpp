@@ -31,7 +31,7 @@ struct IsolatedImport {
     // Triangles first to first + count - 1, as the viewer gets them.
     void Make(std::size_t first, std::size_t count, Triangle* out) const {
         if (meshFile) {
-            std::copy(&records[first], &records[first] + count, out);
+            std::copy(records.data() + first, records.data() + first + count, out);
             return;
         }
         model.Make(first, count, out);
@@ -41,7 +41,7 @@ struct IsolatedImport {
 
 constexpr std::size_t kMaxErrorBytes = 4096;
 
-// What the child sends ahead of its records.
+// What the child answers before it writes the mesh file.
 struct Answer {
     std::int64_t triangles, withFileNormals, withGeneratedNormals, points, lines, zeroArea;
     double fitScale;
@@ -149,18 +149,18 @@ bool SendAnswer(const Result<IsolatedImport>& read, ParentChannel& parent) {
 
 // The triangles into out, a block at a time: a mesh file's from where they
 // lie, a model's made side by side; the fraction written is told after each.
-constexpr std::size_t kTrianglesPerBlock = std::size_t(1) << 16;
+constexpr std::size_t kTrianglesPerWrite = std::size_t(1) << 16;
 
-Status WriteMeshFile(const IsolatedImport& read, int out, ParentChannel& parent) {
+Status WriteRecords(const IsolatedImport& read, int out, ParentChannel& parent) {
     errno = 0;
     std::FILE* stream = fdopen(out, "wb");
     if (!stream) return WriteFailure();
     const std::size_t triangles = read.triangles();
     MeshFileWriter writer(stream, std::int32_t(triangles));
     if (!writer.opened()) return writer.opened();
-    std::vector<Triangle> block(read.meshFile ? 0 : std::min(kTrianglesPerBlock, triangles));
-    for (std::size_t first = 0; first < triangles; first += kTrianglesPerBlock) {
-        const std::size_t count = std::min(kTrianglesPerBlock, triangles - first);
+    std::vector<Triangle> block(read.meshFile ? 0 : std::min(kTrianglesPerWrite, triangles));
+    for (std::size_t first = 0; first < triangles; first += kTrianglesPerWrite) {
+        const std::size_t count = std::min(kTrianglesPerWrite, triangles - first);
         const Triangle* records = read.records.data() + first;
         if (!read.meshFile) {
             MakeSideBySide(
@@ -178,7 +178,7 @@ Status WriteMeshFile(const IsolatedImport& read, int out, ParentChannel& parent)
 bool AnswerAndWrite(const Result<IsolatedImport>& read, int out, ParentChannel& parent) {
     if (!SendAnswer(read, parent)) return false;
     if (!read || read->triangles() > INT32_MAX) return true;  // msh refuses such a count and waits for no file
-    const Status written = WriteMeshFile(*read, out, parent);
+    const Status written = WriteRecords(*read, out, parent);
     const std::string& failure = written.reason();
     return parent.Send(FrameKind::kWritten, failure.data(), std::min(failure.size(), kMaxErrorBytes));
 }

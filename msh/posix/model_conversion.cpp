@@ -80,8 +80,6 @@ int ConvertModel(const std::string& in, const std::string& out, const ConvertOpt
 PipedConversion ConvertModelInto(const std::string& in, std::FILE* pipe, const ConvertOptions& options,
                                  const std::function<void()>& modelRead) {
     const auto start = Clock::now();
-    const Status regular = CheckRegularFile(in);
-    if (!regular) return Report(in, regular.reason()), PipedConversion::kFailed;
     ProgressBar bar(isatty(STDERR_FILENO));
     Status taken;
     const Result<ImportSummary> imported = ImportInChild(in, options.fit, bar, options.limits, pipe, taken, modelRead);

@@ -32,7 +32,8 @@ enum class PipedConversion {
 };
 
 // The same into pipe, which a program of msh's reads as the records come
-// (view and render): the summary line names in alone, and pipe stays open.
+// (view and render), for an in that CheckRegularFile has let through: the
+// summary line names in alone, and pipe stays open.
 // modelRead, when given, is called once the model is read and checked, as
 // its records start to go into the pipe.
 PipedConversion ConvertModelInto(const std::string& in, std::FILE* pipe, const ConvertOptions& options,

@@ -21,20 +21,6 @@
 
 namespace {
 
-// A flat square of n by n cells, two triangles each (20000 for n = 100).
-CubeModel Grid(int n) {
-    CubeModel grid;
-    for (int y = 0; y <= n; ++y)
-        for (int x = 0; x <= n; ++x) grid.corners.push_back({float(x), float(y), 0});
-    for (int y = 0; y < n; ++y)
-        for (int x = 0; x < n; ++x) {
-            const int corner = y * (n + 1) + x;
-            grid.triangles.push_back({corner, corner + 1, corner + n + 2});
-            grid.triangles.push_back({corner, corner + n + 2, corner + n + 1});
-        }
-    return grid;
-}
-
 class ModelRenderTest : public ::testing::Test {
 protected:
     void SetUp() override { std::filesystem::create_directory(temporary); }
@@ -167,6 +153,29 @@ TEST_F(ModelRenderTest, BadInputEndsWithOneErrorLineAndNoPicture) {
     for (const auto& entry : std::filesystem::directory_iterator(directory.path())) {
         const std::string name = entry.path().filename().string();
         EXPECT_TRUE(name == "folder.png" || name.find(".png") == std::string::npos) << entry.path();
+    }
+}
+
+// A standard stream closed when msh starts (msh ... >&-) takes none of msh's
+// files or pipes with it: the mesh still reaches OUT whole, and the renderer
+// its model.
+TEST_F(ModelRenderTest, ClosedStandardStreamsLoseNothing) {
+    WriteBytes(directory.File("grid.stl"), CubeAsBinaryStl(Grid(100)));
+    for (const std::string closed : {"<&-", ">&-", "2>&-"}) {
+        SCOPED_TRACE(closed);
+        const auto run = [&](const std::string& command, const std::string& out) {
+            const RunResult result = RunProgram(
+                {"sh", "-c", "exec \"$0\" " + command + " grid.stl " + out + " " + closed, MSH_PATH},
+                Options(directory.path()));
+            EXPECT_EQ(result.status, 0) << result.errors;
+        };
+        run("convert", "grid.msh");
+        EXPECT_EQ(std::filesystem::file_size(directory.File("grid.msh")), 8 + 20000 * 120u);
+        EXPECT_EQ(ReadBytes(directory.File("grid.msh")).at(4), 0x20);  // the count's low byte: 20000 = 0x4e20
+        run("render", "grid.png");
+        Picture(directory.File("grid.png"));
+        std::filesystem::remove(directory.File("grid.msh"));
+        std::filesystem::remove(directory.File("grid.png"));
     }
 }
 

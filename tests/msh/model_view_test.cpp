@@ -67,6 +67,23 @@ TEST_F(ModelViewTest, AnInterruptEndsTheViewerAndRemovesTheFolder) {
     EXPECT_TRUE(TemporaryFolderGone());
 }
 
+// A viewer that ends before it reads the model (here for want of a display)
+// ends msh at once, in the viewer's own words, even with a model larger than
+// the pipe to the viewer holds: nothing of msh's keeps that pipe open.
+TEST(ModelView, AViewerThatEndsBeforeReadingEndsMshAtOnce) {
+    TemporaryDirectory directory;
+    const std::string model = directory.File("grid.stl");
+    WriteBytes(model, CubeAsBinaryStl(Grid(100)));
+    RunOptions options;
+    options.unset = {"DISPLAY"};
+    options.set = {{"TMPDIR", directory.path()}};
+    options.capture = Capture::kApart;
+    const RunResult result = RunProgram({MSH_PATH, "view", model, "--time-limit", "60"}, options);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_NE(result.errors.find("failed to open display"), std::string::npos) << result.errors;
+    EXPECT_EQ(result.errors.find("msh:"), std::string::npos) << result.errors;
+}
+
 // A model that fails opens no window: the viewer starts only once the model
 // is read well, and msh alone says what went wrong.
 TEST(ModelView, AModelThatFailsStartsNoViewer) {

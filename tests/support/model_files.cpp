@@ -30,6 +30,19 @@ CubeModel Cube(Point3 centre, float halfSize) {
     return cube;
 }
 
+CubeModel Grid(int n) {
+    CubeModel grid;
+    for (int y = 0; y <= n; ++y)
+        for (int x = 0; x <= n; ++x) grid.corners.push_back({float(x), float(y), 0});
+    for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x) {
+            const int corner = y * (n + 1) + x;
+            grid.triangles.push_back({corner, corner + 1, corner + n + 2});
+            grid.triangles.push_back({corner, corner + n + 2, corner + n + 1});
+        }
+    return grid;
+}
+
 std::string CubeAsObj(const CubeModel& cube, bool faceNormals) {
     std::ostringstream obj;
     for (const Point3& p : cube.corners) obj << "v " << p[0] << " " << p[1] << " " << p[2] << "\n";

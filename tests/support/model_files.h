@@ -18,6 +18,9 @@ struct CubeModel {
     std::vector<std::array<int, 3>> triangles;
 };
 CubeModel Cube(Point3 centre, float halfSize);
+// A flat square of n by n unit cells in the plane z = 0, two triangles each
+// (20000 for n = 100): larger than a pipe holds once converted.
+CubeModel Grid(int n);
 
 // OBJ; with faceNormals, every face carries its outward normal ("vn").
 std::string CubeAsObj(const CubeModel& cube, bool faceNormals);
