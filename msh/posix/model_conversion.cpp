@@ -87,5 +87,6 @@ PipedConversion ConvertModelInto(const std::string& in, std::FILE* pipe, const C
     if (!taken) return PipedConversion::kNotTaken;
     bar.Finish();
     PrintSummary(in, "", *imported, options.fit, start);
+    std::fflush(stdout);  // said now: the program may run long after
     return PipedConversion::kWhole;
 }

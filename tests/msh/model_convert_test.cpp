@@ -182,6 +182,49 @@ TEST_F(ModelConvertTest, NodeTransformsApplyAndOtherPrimitivesAreDropped) {
         << mixed.output;
 }
 
+// Meshes come out in the file's order, each triangle whole, however the
+// triangles are made and written in blocks: here two grids of 7200 and 1800
+// triangles (blocks of thousands cross both the end of the first and the
+// meshes of points and lines, which hold no triangles, around them).
+TEST_F(ModelConvertTest, ManyMeshesComeOutInTheirOrderAcrossBlocks) {
+    std::string obj = "o points\nv 0 0 9\np 1\n";
+    int vertices = 1;  // so far; the file counts them from 1
+    std::vector<std::array<float, 9>> expected;
+    const auto grid = [&](const char* name, int n, float z) {
+        const CubeModel cells = Grid(n);
+        obj += std::string("o ") + name + "\n";
+        for (const Point3& c : cells.corners)
+            obj += "v " + std::to_string(c[0]) + " " + std::to_string(c[1]) + " " + std::to_string(z) + "\n";
+        for (const auto& t : cells.triangles) {
+            obj += "f " + std::to_string(vertices + 1 + t[0]) + " " + std::to_string(vertices + 1 + t[1]) + " " +
+                   std::to_string(vertices + 1 + t[2]) + "\n";
+            std::array<float, 9> corners{};
+            for (int k = 0; k < 3; ++k)
+                for (int i = 0; i < 3; ++i) corners[3 * k + i] = i < 2 ? cells.corners[t[k]][i] : z;
+            expected.push_back(corners);
+        }
+        vertices += int(cells.corners.size());
+    };
+    grid("first", 60, 0);
+    obj += "o lines\nl 1 2\n";
+    grid("second", 30, 5);
+    WriteText(In("meshes.obj"), obj);
+    const RunResult converted = RunMsh({"convert", In("meshes.obj"), In("meshes.msh"), "--no-fit"});
+    ASSERT_EQ(converted.status, 0) << converted.output;
+    const std::list<Triangle> triangles = ReadConverted(In("meshes.msh"));
+    ASSERT_EQ(triangles.size(), expected.size());
+    std::size_t at = 0, wrong = 0;
+    for (const Triangle& t : triangles) {
+        for (int k = 0; k < 3; ++k) {
+            const Vector4& p = t.vertices[k].position;
+            if (p.x != expected[at][3 * k] || p.y != expected[at][3 * k + 1] || p.z != expected[at][3 * k + 2])
+                ++wrong;
+        }
+        ++at;
+    }
+    EXPECT_EQ(wrong, 0u) << "corners out of place";
+}
+
 // A triangle whose corners lie on a line or in one place draws nothing and
 // has no normal (it was given a zero one, which msh info counted as not of
 // unit length): it is dropped and counted, with the file's normals too.

@@ -248,6 +248,19 @@ TEST_F(MshSignalsTest, ARendererThatCrashesIsSaidInOneLine) {
     EXPECT_TRUE(std::filesystem::is_empty(temporary));
 }
 
+// A signal while the renderer draws, once the import has ended, reaches the
+// renderer too: both end, msh by that signal, and no picture is left.
+TEST_F(MshSignalsTest, ASignalWhileTheRendererDrawsEndsIt) {
+    WindowProgram msh({MSH_PATH, "render", "cube.obj", "out.png", "--size", "8000x8000"}, Options());
+    ASSERT_TRUE(WaitUntil([&] { return msh.Output().find("read 12 triangles") != std::string::npos; }, 60))
+        << msh.Errors();
+    ASSERT_NE(ChildOf(msh.ProcessId(), RENDER_PATH), 0) << "the renderer draws";
+    kill(msh.ProcessId(), SIGTERM);
+    EXPECT_EQ(msh.WaitForExit(60), -SIGTERM) << msh.Errors();
+    EXPECT_FALSE(std::filesystem::exists(directory.File("out.png")));
+    EXPECT_TRUE(std::filesystem::is_empty(temporary));
+}
+
 // msh killed outright while the renderer works, with the renderer's death
 // signal ignored since the start (trap '' TERM): the renderer goes too, and
 // writes no picture for no one.
