@@ -35,20 +35,6 @@ Status TakeFaces(aiMesh& mesh, MeshTriangles& taken) {
     return {};
 }
 
-// Corners welded by the smoothing share one vertex: the mesh keeps one
-// position a place (of a file with a vertex a corner, as STL, a sixth), so
-// that it weighs less beside the triangles collected from it. Its other
-// vertex data, which the viewer does not take, are left unmatched.
-void KeepOneVertexAPlace(aiMesh& mesh, const std::vector<unsigned>& weld, std::vector<std::uint32_t>& corners) {
-    const unsigned places = weld.empty() ? 0 : *std::max_element(weld.begin(), weld.end()) + 1;
-    aiVector3D* kept = new aiVector3D[places];
-    for (unsigned v = 0; v < mesh.mNumVertices; ++v) kept[weld[v]] = mesh.mVertices[v];
-    for (std::uint32_t& corner : corners) corner = weld[corner];
-    delete[] mesh.mVertices;
-    mesh.mVertices = kept;
-    mesh.mNumVertices = places;
-}
-
 }  // namespace
 
 Result<std::vector<MeshTriangles>> TakeTriangles(const aiScene& scene, double creaseDegrees,
@@ -71,16 +57,10 @@ Result<std::vector<MeshTriangles>> TakeTriangles(const aiScene& scene, double cr
         const double share = double(taken.corners.size());
         std::vector<Point3> positions(mesh.mNumVertices);
         for (unsigned v = 0; v < mesh.mNumVertices; ++v) positions[v] = PointOf(mesh.mVertices[v]);
-        std::vector<unsigned> weld;
-        taken.normals = SmoothNormals(
-            std::move(positions), taken.corners, creaseDegrees,
-            [&](double fraction) {
-                if (progress) progress((smoothed + fraction * share) / toSmooth);
-            },
-            &weld);
-        KeepOneVertexAPlace(mesh, weld, taken.corners);
+        taken.normals = SmoothNormals(std::move(positions), taken.corners, creaseDegrees, [&](double fraction) {
+            if (progress) progress((smoothed + fraction * share) / toSmooth);
+        });
         smoothed += share;
     }
-    malloc_trim(0);  // and what the smoothing freed
     return meshes;
 }

@@ -197,8 +197,7 @@ bool HasArea(const Point3& a, const Point3& b, const Point3& c) {
 }
 
 std::vector<Point3> SmoothNormals(std::vector<Point3> positions, const std::vector<std::uint32_t>& triangles,
-                                  double creaseDegrees, const std::function<void(double fraction)>& progress,
-                                  std::vector<unsigned>* placeOf) {
+                                  double creaseDegrees, const std::function<void(double fraction)>& progress) {
     auto report = [&](double fraction) {
         if (progress) progress(fraction);
     };
@@ -240,7 +239,6 @@ std::vector<Point3> SmoothNormals(std::vector<Point3> positions, const std::vect
         for (std::size_t p = first; p < last; ++p)
             SmoothPlace(&members[start[p]], &members[start[p + 1]], faceNormals, angles, halfLimit, limit, normals);
     });
-    if (placeOf) *placeOf = std::move(weld);
     report(1);
     return normals;
 }

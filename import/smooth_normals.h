@@ -26,10 +26,7 @@ bool HasArea(const Point3& a, const Point3& b, const Point3& c);
 // face's. The work is linear in the triangles, except at a position where
 // some face normal lies more than half the crease angle from the faces'
 // mean: there it grows with the square of the faces around it.
-// progress, when given, hears the fraction done; placeOf, when given, gets each
-// position's place: positions welded share one, numbered from 0 in the order
-// they first appear.
+// progress, when given, hears the fraction done.
 std::vector<Point3> SmoothNormals(std::vector<Point3> positions, const std::vector<std::uint32_t>& triangles,
                                   double creaseDegrees,
-                                  const std::function<void(double fraction)>& progress = nullptr,
-                                  std::vector<unsigned>* placeOf = nullptr);
+                                  const std::function<void(double fraction)>& progress = nullptr);
