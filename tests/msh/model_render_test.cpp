@@ -69,10 +69,8 @@ TEST_F(ModelRenderTest, WritesTheFittedModelAtTheSizeAskedWithNoDisplay) {
     EXPECT_EQ(Picture(directory.File("relative.png")).picture.width, 400);
 }
 
-// The same code path as the renderer run by hand in a folder of the
-// shipped files: a mesh file goes through unchanged.
-// The scratch mesh lives for one run only: msh syncs none of it, so with
-// every fsync of msh's own failing (strace traces msh, not the renderer,
+// The mesh reaches the renderer through a pipe and lives for one run only:
+// msh syncs none of it, so with every fsync of msh's own failing (strace traces msh, not the renderer,
 // which syncs the picture) the picture still comes.
 TEST_F(ModelRenderTest, TheScratchMeshIsNeverSynced) {
     WriteText(directory.File("cube.obj"), CubeAsObj(Cube({0, 0, 0}, 1), false));
@@ -87,6 +85,8 @@ TEST_F(ModelRenderTest, TheScratchMeshIsNeverSynced) {
     EXPECT_TRUE(TemporaryFolderGone());
 }
 
+// The same code path as the renderer run by hand in a folder of the
+// shipped files: a mesh file goes through unchanged.
 TEST_F(ModelRenderTest, AMeshFileGivesTheRenderersOwnPicture) {
     std::filesystem::copy_file(QUILLMERE_RUN_DIR "/cylinder.msh", directory.File("cylinder.msh"));
     std::filesystem::copy_file(QUILLMERE_RUN_DIR "/tex4.dib", directory.File("tex4.dib"));
