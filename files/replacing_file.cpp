@@ -39,6 +39,10 @@ bool FindFinalTarget(std::string& name) {
     return false;
 }
 
+std::string TemporaryName(const std::string& target, int attempt) {
+    return target + ".tmp-" + std::to_string(getpid()) + "-" + std::to_string(attempt);
+}
+
 bool ExistsAsNonRegularFile(const std::string& name) {
     struct stat info;
     return stat(name.c_str(), &info) == 0 && !S_ISREG(info.st_mode);
@@ -67,9 +71,22 @@ ReplacingFile::ReplacingFile(const char* targetName) : targetName_(targetName) {
         stream_ = std::fopen(targetName_.c_str(), "wb");
         return;
     }
+    // A file with no name yet in the target's folder: nothing is left of it,
+    // however the process ends, until Commit names it through /proc. Where
+    // the file system has no such files, or there is no /proc, the temporary
+    // file has its name from the start.
+    const int unnamed = access("/proc/self/fd", X_OK) == 0
+                            ? open(FolderOf(targetName_).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666)
+                            : -1;
+    if (unnamed >= 0) {
+        CopyPermissions(targetName_, unnamed);
+        stream_ = fdopen(unnamed, "wb");
+        if (!stream_) close(unnamed);
+        unnamed_ = stream_ != nullptr;
+        return;
+    }
     for (int attempt = 0; attempt < 100 && !stream_; ++attempt) {
-        std::string candidate = targetName_ + ".tmp-" + std::to_string(getpid()) + "-" +
-                                std::to_string(attempt);
+        std::string candidate = TemporaryName(targetName_, attempt);
         if (!RegisterTemporary(candidate.c_str())) return;
         int fd = open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0) {
@@ -96,9 +113,25 @@ ReplacingFile::~ReplacingFile() {
     ForgetTemporary(temporaryName_.c_str());
 }
 
+bool ReplacingFile::NameUnnamed() {
+    const std::string path = "/proc/self/fd/" + std::to_string(fileno(stream_));
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string candidate = TemporaryName(targetName_, attempt);
+        if (!RegisterTemporary(candidate.c_str())) return false;
+        if (linkat(AT_FDCWD, path.c_str(), AT_FDCWD, candidate.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+            temporaryName_ = candidate;
+            return true;
+        }
+        ForgetTemporary(candidate.c_str());
+        if (errno != EEXIST) return false;
+    }
+    return false;
+}
+
 Status ReplacingFile::Commit() {
     if (!stream_) return WriteFailure();
     bool written = std::fflush(stream_) == 0;
+    if (written && unnamed_) written = NameUnnamed();
     if (written && !temporaryName_.empty()) written = fsync(fileno(stream_)) == 0;
     written = std::fclose(stream_) == 0 && written;
     stream_ = nullptr;

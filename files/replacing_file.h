@@ -10,7 +10,9 @@
 // is followed (to the end of a chain of them) and stays a link. For a regular
 // file (or a new one) the data goes to a temporary file beside the target,
 // which Commit renames over it once every byte has reached the disk, and then
-// syncs the folder so that the new name has reached it too. Anything else
+// syncs the folder so that the new name has reached it too. On Linux the
+// temporary file has no name until Commit (O_TMPFILE, where the file system
+// has it), so that nothing is left of it even when the process is killed. Anything else
 // that exists (a device, a pipe) is written directly. A ReplacingFile
 // destroyed without a successful Commit removes its temporary file and leaves
 // the target untouched; on POSIX systems the temporary file is registered in
@@ -38,7 +40,12 @@ public:
     Status Commit();
 
 private:
+    // Links the unnamed temporary file under a temporary name beside the
+    // target, registered in temporary_files.h.
+    bool NameUnnamed();
+
     std::string targetName_;
-    std::string temporaryName_;  // empty when writing the target directly
+    std::string temporaryName_;  // empty when writing the target directly, or while unnamed
+    bool unnamed_ = false;       // an O_TMPFILE that Commit names before it syncs
     std::FILE* stream_ = nullptr;
 };

@@ -83,9 +83,24 @@ protected:
             if (name.rfind("out.png", 0) == 0) names.insert(name);
         return names;
     }
+    // Whether the program holds the temporary file of out.png open: named,
+    // or (an O_TMPFILE) not yet, when it shows as "FOLDER/#INODE (deleted)".
+    bool HoldsTemporary(pid_t pid) const {
+        std::error_code error;
+        const fs::directory_iterator end;
+        for (fs::directory_iterator fd("/proc/" + std::to_string(pid) + "/fd", error); !error && fd != end;
+             fd.increment(error)) {
+            const std::string target = fs::read_symlink(fd->path(), error).string();
+            if (target.rfind(directory.path() + "/", 0) != 0) continue;
+            if (target.find("/#") != std::string::npos || target.find("/out.png.tmp-") != std::string::npos)
+                return true;
+        }
+        return false;
+    }
     // The renderer on a large picture, started with the signals ignored
     // (every other one has its default action) and stopped inside the write
-    // of its PNG file: its temporary file is there and out.png is not.
+    // of its PNG file: it holds the temporary file open and out.png is not
+    // there.
     std::unique_ptr<WindowProgram> StartStoppedInTheWrite(const std::vector<int>& ignoredSignals) {
         UseShippedFiles();
         const std::string size = std::to_string(kLargeSide) + "x" + std::to_string(kLargeSide);
@@ -94,7 +109,8 @@ protected:
         options.ignoredSignals = ignoredSignals;
         auto renderer =
             std::make_unique<WindowProgram>(std::vector<std::string>{RENDER_PATH, "out.png", "--size", size}, options);
-        const bool appeared = WaitUntil([&] { return !OutputEntries().empty() || !renderer->Running(); }, 50);
+        const pid_t pid = renderer->ProcessId();
+        const bool appeared = WaitUntil([&] { return HoldsTemporary(pid) || !renderer->Running(); }, 50);
         if (!appeared || !renderer->Running()) {
             ADD_FAILURE() << "the renderer was not seen writing out.png; its errors: " << renderer->Errors();
             return nullptr;
@@ -106,10 +122,8 @@ protected:
             ADD_FAILURE() << "the renderer did not stop: " << std::strerror(errno);
             return nullptr;
         }
-        const std::set<std::string> entries = OutputEntries();
-        if (entries.size() != 1 || entries.begin()->rfind("out.png.tmp-", 0) != 0) {
-            ADD_FAILURE() << "not stopped inside the write (" << entries.size() << " entries, first "
-                          << (entries.empty() ? "none" : *entries.begin()) << "): make kLargeSide larger";
+        if (OutputEntries().count("out.png") || !HoldsTemporary(pid)) {
+            ADD_FAILURE() << "not stopped inside the write: make kLargeSide larger";
             return nullptr;
         }
         return renderer;

@@ -5,7 +5,9 @@
 // msh.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
@@ -176,7 +178,8 @@ TEST_F(MshSignalsTest, AnIgnoredHangUpStaysIgnored) {
 // msh killed outright while its children are still being set up (their
 // prctl held back): each child, finding its parent gone, does nothing more.
 // Neither the import nor the renderer runs on its own, with no limit and no
-// one waiting. Each command a test of its own, as above.
+// one waiting, and nothing is left beside OUT. Each command a test of its
+// own, as above.
 struct ChildAtTheFork {
     std::vector<std::string> msh;
     std::size_t children;  // render starts its renderer beside the importer
@@ -211,6 +214,13 @@ TEST_P(MshDiedAtItsFork, TheChildDoesNothing) {
     }
     EXPECT_FALSE(std::filesystem::exists(directory.File("out.png")));
     EXPECT_FALSE(std::filesystem::exists(directory.File("out.msh")));
+    // OUT's temporary file has no name before it is written, where the file
+    // system has such files.
+    const int unnamed = open(directory.path().c_str(), O_TMPFILE | O_WRONLY, 0600);
+    if (unnamed >= 0) {
+        close(unnamed);
+        EXPECT_FALSE(HasTemporary(directory.path()));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Command, MshDiedAtItsFork,

@@ -163,7 +163,8 @@ TEST(MshTool, SaveSyncsTheDataBeforeTheRenameAndTheFolderAfterIt) {
         RunOptions options;
         options.set = {{"ASAN_OPTIONS", "detect_leaks=0"}};
         const RunResult traced = RunProgram(
-            {"strace", "-o", trace, "-e", "trace=openat,fsync,rename", MSH_PATH, "cylinder", directory.File(c.saveTo)},
+            {"strace", "-o", trace, "-e", "trace=openat,linkat,fsync,rename", MSH_PATH, "cylinder",
+             directory.File(c.saveTo)},
             options);
         ASSERT_EQ(traced.status, 0) << traced.output;
         const Bytes traceBytes = ReadBytes(trace);
@@ -177,14 +178,17 @@ TEST(MshTool, SaveSyncsTheDataBeforeTheRenameAndTheFolderAfterIt) {
                 if (StartsWith(lines[i], start) && (result.empty() || ResultOf(lines[i]) == result)) return i;
             return lines.size();
         };
-        const std::size_t openTemporary = find(0, "openat(AT_FDCWD, \"" + written + ".tmp-");
+        // The temporary file: one with no name yet in the folder (O_TMPFILE),
+        // or where the file system has none, a named one.
+        const std::string folder = directory.path() + c.folder;
+        std::size_t openTemporary = find(0, "openat(AT_FDCWD, \"" + folder + "\", O_WRONLY|O_CLOEXEC|O_TMPFILE");
+        if (openTemporary == lines.size()) openTemporary = find(0, "openat(AT_FDCWD, \"" + written + ".tmp-");
         ASSERT_LT(openTemporary, lines.size()) << calls;
         const std::size_t rename = find(openTemporary, "rename(\"" + written + ".tmp-", "0");
         ASSERT_LT(rename, lines.size()) << calls;
         EXPECT_LT(find(openTemporary, "fsync(" + ResultOf(lines[openTemporary]) + ")", "0"), rename)
             << "the temporary file synced before the rename:\n" << calls;
-        const std::size_t openFolder =
-            find(rename, "openat(AT_FDCWD, \"" + directory.path() + c.folder + "\", O_RDONLY");
+        const std::size_t openFolder = find(rename, "openat(AT_FDCWD, \"" + folder + "\", O_RDONLY");
         ASSERT_LT(openFolder, lines.size()) << calls;
         EXPECT_LT(find(openFolder, "fsync(" + ResultOf(lines[openFolder]) + ")", "0"), lines.size())
             << "the folder synced after the rename:\n" << calls;
