@@ -168,18 +168,17 @@ int ConvertAndRun(const ProgramRun& run, const std::string& in, const std::strin
         return Report(WithSystemReason("cannot make a pipe")), 1;
     }
     StartedProgram program;
-    bool started = false;
-    const auto start = [&] {
+    const std::function<void()> start = [&] {
         if (!run.speaksThroughMsh) ClearProgressBar();  // its own words start a line of their own
         program = Start(run, folder, ends[0]);
         close(ends[0]);  // the program's alone: once it ends, writes to the pipe fail instead of waiting
-        started = true;
+        ends[0] = -1;
     };
     if (run.speaksThroughMsh) start();
+    const std::function<void()> startOnceRead = ends[0] >= 0 ? start : nullptr;
     const PipedConversion converted =
-        program.error ? PipedConversion::kNotTaken
-                      : ConvertModelInto(in, pipe, options, run.speaksThroughMsh ? nullptr : std::function<void()>(start));
-    if (!started) close(ends[0]);
+        program.error ? PipedConversion::kNotTaken : ConvertModelInto(in, pipe, options, startOnceRead);
+    if (ends[0] >= 0) close(ends[0]);  // never started: the model failed
     std::fclose(pipe);  // the program sees the end of the records
     if (converted == PipedConversion::kFailed) {
         if (program.pid > 0) Stop(program);

@@ -37,6 +37,9 @@ struct IsolatedImport {
         model.Make(first, count, out);
         if (fitted) Place(fit, out, count);
     }
+    TriangleMaker Maker() const {
+        return [this](std::size_t first, std::size_t count, Triangle* out) { Make(first, count, out); };
+    }
 };
 
 constexpr std::size_t kMaxErrorBytes = 4096;
@@ -66,15 +69,13 @@ bool AllFinite(const Vector4& v) { return std::isfinite(v.x) && std::isfinite(v.
 Status CheckDrawable(const IsolatedImport& read) {
     if (read.triangles() == 0) return Failure{"it holds no triangles"};
     std::atomic<bool> positions{true}, normals{true};
-    VisitInBlocks(
-        read.triangles(), [&](std::size_t first, std::size_t count, Triangle* out) { read.Make(first, count, out); },
-        [&](const Triangle* block, std::size_t size) {
-            for (const Triangle* t = block; t != block + size; ++t)
-                for (const Vertex& v : t->vertices) {
-                    if (!AllFinite(v.position)) positions = false;
-                    if (!AllFinite(v.normal)) normals = false;
-                }
-        });
+    VisitInBlocks(read.triangles(), read.Maker(), [&](const Triangle* block, std::size_t size) {
+        for (const Triangle* t = block; t != block + size; ++t)
+            for (const Vertex& v : t->vertices) {
+                if (!AllFinite(v.position)) positions = false;
+                if (!AllFinite(v.normal)) normals = false;
+            }
+    });
     if (!positions) return Failure{"its coordinates are not all finite numbers"};
     if (!normals)
         return Failure{read.meshFile ? "its normals are not all finite numbers"
@@ -111,9 +112,7 @@ Result<IsolatedImport> ReadHere(const std::string& path, bool fit, ParentChannel
         const Status drawable = CheckDrawable(*result);
         if (!drawable) return Failure{drawable.reason()};
         if (fit && !result->meshFile) {
-            result->fit = FitToView(result->triangles(), [&](std::size_t first, std::size_t count, Triangle* out) {
-                result->Make(first, count, out);
-            });
+            result->fit = FitToView(result->triangles(), result->Maker());
             if (result->fit.scale == 0) return Failure{"all its points lie in one place, so it has no size to fit"};
             result->fitted = true;
         }
