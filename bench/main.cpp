@@ -23,6 +23,7 @@
 #include <utility>
 #include <vector>
 
+#include "batch_paths.h"
 #include "bitmap_writer.h"
 #include "convert_paths.h"
 #include "cylinder_model.h"
@@ -55,6 +56,11 @@ constexpr double kRenderSecondsGoal = 0.5;  // "well under a second"
 // PNG must stay small beside those two.
 constexpr double kRenderFrameGoal = 3.0;
 constexpr int kRenderSize = 400;
+// A batch of small models (one render uses about one core) on all cores,
+// against the same models one at a time shared out over the cores; and the
+// cost a model of a batch twice as large.
+constexpr int kBatchModels = 200, kBatchModelTriangles = 10000, kBatchRuns = 3;
+constexpr double kBatchGoal = 1.5, kBatchGrowthGoal = 1.1;
 
 struct Options {
     std::vector<int> sizes{10000, 100000, 1000000};
@@ -183,6 +189,23 @@ double MeasureModelCommands(int triangles, int runs) {
     return SpreadOf(render).median;
 }
 
+void MeasureBatches(int runs) {
+    const std::vector<std::string> models = WriteBatchModels("batch-models", kBatchModels, kBatchModelTriangles);
+    const std::vector<std::string> half(models.begin(), models.begin() + kBatchModels / 2);
+    const int cores = BatchCores();
+    std::vector<double> batch, shared, growth;
+    for (int run = 0; run < runs; ++run) {
+        const double whole = TimeBatch(models);
+        batch.push_back(whole);
+        shared.push_back(TimeOneAtATime(models) / cores);
+        growth.push_back((whole / kBatchModels) / (TimeBatch(half) / double(half.size())));
+    }
+    PrintRow("msh render batch / (one at a time / " + std::to_string(cores) + ")", kBatchModels,
+             SpreadOf(Ratios(batch, shared)), kBatchGoal);
+    PrintRow("msh render batch per model vs " + std::to_string(half.size()), kBatchModels, SpreadOf(growth),
+             kBatchGrowthGoal);
+}
+
 // Cost per triangle at the largest size against the smallest, from the medians.
 void PrintGrowth(const std::string& path, const std::map<int, double>& medianSeconds, double goal = kGrowthGoal) {
     if (medianSeconds.size() < 2) return;
@@ -266,6 +289,8 @@ int main(int argc, char** argv) {
         WriteModels("sphere-" + std::to_string(sphere.size()), sphere);
         MeasureModelCommands(int(sphere.size()), std::min(options.runs, kLargeRowRuns));
     }
+
+    MeasureBatches(std::min(options.runs, kBatchRuns));
 
     const std::list<Triangle> cylinder = BuildCylinder();
     std::int32_t cylinderTriangles = 0;

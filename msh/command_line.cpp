@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <set>
 
 #ifndef MSH_MODEL_COMMANDS
 #define MSH_MODEL_COMMANDS 0
@@ -21,6 +22,7 @@
 #if MSH_MODEL_COMMANDS
 #include "model_import.h"
 #endif
+#include "batch_names.h"
 #include "report.h"
 #include "result.h"
 
@@ -63,12 +65,20 @@ std::vector<CommandHelp> Commands() {
 #endif
 #if MSH_RENDER_COMMAND
         {"render", "IN OUT.png [--size WxH] [--yaw DEG] [--pitch DEG] [--ramp FILE.dib] [--no-fit]\n"
-                   "             [--time-limit SECONDS] [--memory-limit MIB]",
+                   "             [--time-limit SECONDS] [--memory-limit MIB]\n"
+                   "  msh render IN... --out-dir DIR [--jobs N] [--skip-existing] [the options above]",
          "write the picture that the viewer shows of IN, turned --yaw degrees\n"
          "about the vertical axis (Right, Left) and --pitch degrees about the\n"
          "horizontal one (Down, Up), any finite angles, default 0, at a drawing\n"
          "area of WxH pixels (default 400x400, at most what the OpenGL context\n"
-         "takes), as an 8-bit RGB PNG; needs no display"},
+         "takes), as an 8-bit RGB PNG; needs no display.\n"
+         "With --out-dir, a picture DIR/NAME.png of each IN (NAME: its file name\n"
+         "without the extension; two INs of one NAME are refused), made by N\n"
+         "jobs side by side (default: one a core, at most " + std::to_string(kMostBatchJobs) + "), the default\n"
+         "--memory-limit of each cut so that all fit in the machine's memory. A\n"
+         "model that fails is said and skipped; one line a model, then a summary;\n"
+         "exits with 1 when any failed. --skip-existing leaves a picture that is\n"
+         "there already, to go on with a batch that was stopped"},
 #endif
 #if !MSH_MODEL_COMMANDS
         {"info", "FILE.msh", "describe a mesh file: header count, whole records, bounding box, odd normals"},
@@ -199,6 +209,19 @@ Status ReadLimit(const std::string& option, const std::string& text, ImportLimit
     return {};
 }
 
+Status ReadJobs(const std::string& text, int& jobs) {
+    int value = 0;
+    const char* last = text.data() + text.size();
+    const auto read = std::from_chars(text.data(), last, value);
+    if (read.ec != std::errc() || read.ptr != last || value < 1 || value > kMostBatchJobs)
+        return Failure{"--jobs takes a whole number from 1 to " + std::to_string(kMostBatchJobs) + ", not '" + text + "'"};
+    jobs = value;
+    return {};
+}
+
+// What only a batch takes: its models' own msh render is given the rest.
+const std::set<std::string> kBatchOptions{"--out-dir", "--jobs", "--skip-existing"};
+
 // The options of each command that take a value, with how to check it.
 using ValueCheck = std::function<Status(const std::string& value)>;
 
@@ -258,14 +281,20 @@ std::optional<int> ParseCommandLine(int argc, char** argv, MshCommand& command) 
     const bool writesOut = kOutExtensions.count(name) > 0;
     const bool takesModel = name == "convert" || name == "view" || name == "render";
     std::string inText, outText;
-    if (takesIn) app.add_option(name == "info" ? "FILE.msh" : "IN", inText);
-    if (writesOut) app.add_option(name == "ramp" ? "OUT.dib" : name == "render" ? "OUT.png" : "OUT.msh", outText);
+    std::vector<std::string> renderFiles;  // IN OUT, or a batch's INs
+    if (name == "render") {
+        app.add_option("FILES", renderFiles);
+    } else {
+        if (takesIn) app.add_option(name == "info" ? "FILE.msh" : "IN", inText);
+        if (writesOut) app.add_option(name == "ramp" ? "OUT.dib" : "OUT.msh", outText);
+    }
     bool noFit = false;
     if (takesModel) app.add_flag("--no-fit", noFit);
     // Only where they are read in a child do model and mesh files have limits.
     if (takesModel || (MSH_MODEL_COMMANDS && name == "info")) {
         for (const char* option : {"--time-limit", "--memory-limit"})
             parser.Value(app, option, [&, option](const std::string& v) {
+                command.memoryLimitGiven = command.memoryLimitGiven || option == std::string("--memory-limit");
                 return ReadLimit(option, v, command.limits);
             });
     }
@@ -286,11 +315,19 @@ std::optional<int> ParseCommandLine(int argc, char** argv, MshCommand& command) 
                 if (angle) command.renderArguments.insert(command.renderArguments.end(), {option, v});
                 return angle;
             });
+        parser.Value(app, "--out-dir", [&](const std::string& v) {
+            command.outDir = v;
+            return v.empty() ? Status(Failure{"--out-dir names no folder"}) : Status();
+        });
+        parser.Value(app, "--jobs", [&](const std::string& v) { return ReadJobs(v, command.jobs); });
+        app.add_flag("--skip-existing", command.skipExisting);
     }
 
     // Read ahead of the parser, which would take a following option for a
     // value, and a repeated option for a change of mind. Help is asked for
     // anywhere but in an option's value.
+    // The options as given, each with its value, are kept for a batch's
+    // models but for the batch's own.
     std::map<std::string, int> given;
     for (std::size_t i = 1; i < args.size() && args[i] != "--"; ++i) {
         const std::string& arg = args[i];
@@ -299,12 +336,15 @@ std::optional<int> ParseCommandLine(int argc, char** argv, MshCommand& command) 
             return 0;
         }
         const std::string option = arg.substr(0, arg.find('='));
+        const bool forEachModel = arg.size() > 1 && arg[0] == '-' && !kBatchOptions.count(option);
+        if (forEachModel) command.modelOptions.push_back(arg);
         if (!parser.checks.count(option)) continue;
         if (++given[option] > 1) return Mistake(name, option + " is given twice");
         if (option != arg && arg.size() == option.size() + 1) return Mistake(name, option + " needs a value");
         if (option != arg) continue;  // --option=value
         if (i + 1 == args.size() || args[i + 1].rfind("--", 0) == 0) return Mistake(name, arg + " needs a value");
         ++i;  // its value, whatever it looks like
+        if (forEachModel) command.modelOptions.push_back(args[i]);
     }
     try {
         app.parse(argc - 1, argv + 1);  // the command's name stands where the parser expects the program's
@@ -317,8 +357,18 @@ std::optional<int> ParseCommandLine(int argc, char** argv, MshCommand& command) 
         const bool option = extra.size() > 1 && extra[0] == '-';
         return Mistake(name, (option ? "unknown option '" : "unexpected argument '") + extra + "'");
     }
-    if (takesIn && inText.empty()) return Mistake(name, std::string(name == "info" ? "FILE" : "IN") + " is missing");
-    if (writesOut && outText.empty()) return Mistake(name, "OUT is missing");
+    const bool batch = name == "render" && app.count("--out-dir") > 0;
+    if (name == "render" && !batch) {
+        if (renderFiles.size() > 2)
+            return Mistake(name, "unexpected argument '" + renderFiles[2] + "' (more than one model needs --out-dir)");
+        if (app.count("--jobs") || command.skipExisting) return Mistake(name, "--jobs and --skip-existing need --out-dir");
+        inText = renderFiles.empty() ? "" : renderFiles[0];
+        outText = renderFiles.size() < 2 ? "" : renderFiles[1];
+    }
+    if (batch && renderFiles.empty()) return Mistake(name, "IN is missing");
+    if (takesIn && !batch && inText.empty())
+        return Mistake(name, std::string(name == "info" ? "FILE" : "IN") + " is missing");
+    if (writesOut && !batch && outText.empty()) return Mistake(name, "OUT is missing");
     for (const auto& [option, text] : parser.values) {
         if (app.count(option) == 0) continue;
         const Status checked = parser.checks[option](text);
@@ -327,6 +377,11 @@ std::optional<int> ParseCommandLine(int argc, char** argv, MshCommand& command) 
     command.in = inText;
     command.out = outText;
     command.fit = !noFit;
+    if (batch) {
+        command.ins = renderFiles;
+        const Status named = CheckPictureNames(command.ins, kBatchPictureExtension);
+        return named ? std::nullopt : std::optional<int>(Mistake(name, named.reason()));
+    }
     if (writesOut) {
         const Status out = CheckOut(name, command.out);
         if (!out) return Mistake(name, out.reason());

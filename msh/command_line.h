@@ -17,7 +17,20 @@ struct MshCommand {
     ImportLimits limits;
     // render: --size, --yaw and --pitch as checked, for the renderer.
     std::vector<std::string> renderArguments;
+    bool memoryLimitGiven = false;
+
+    // render --out-dir DIR: a picture of each model of ins in outDir, by
+    // jobs side by side (0: one a core), each model's own msh render taking
+    // modelOptions (the options as given, the batch's own left out).
+    std::vector<std::string> ins;
+    std::string outDir;
+    int jobs = 0;
+    bool skipExisting = false;
+    std::vector<std::string> modelOptions;
 };
+
+// The most jobs a batch runs side by side.
+constexpr int kMostBatchJobs = 256;
 
 // Parses argv (UTF-8). Returns the exit status when msh is done with it:
 // 0 after --help or --version, 2 after one line on standard error naming the

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 
+#include "batch_render.h"
 #include "converted_model_run.h"
 #include "model_conversion.h"
 #include "program_paths.h"
@@ -15,6 +16,7 @@ int RunModelCommand(const MshCommand& command) {
         RemoveTemporariesOnSignals();
         return ConvertModel(command.in, command.out, options);
     }
+    if (!command.outDir.empty()) return RenderBatch(command);
     if (command.name == "view")
         return RunOnConvertedModel({FindViewer(), "the viewer (quillmere)", {}, false, {}}, command.in, command.ramp, options);
 

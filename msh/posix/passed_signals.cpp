@@ -14,9 +14,8 @@
 namespace {
 
 constexpr int kPassedSignals[] = {SIGINT, SIGTERM, SIGHUP};
-// At most two children at once: the importer, and the program that reads
-// what it writes.
-volatile sig_atomic_t g_children[2] = {0, 0};
+// The importer and the program that reads what it writes, or a batch's jobs.
+volatile sig_atomic_t g_children[kMostChildren] = {};
 volatile sig_atomic_t g_interruption = 0;
 bool g_pipeIgnoredAtStart = true;  // until IgnoreBrokenPipes says otherwise, msh has not touched it
 
@@ -73,8 +72,11 @@ pid_t ForkTiedChild(int deathSignal) {
         // msh may have died before the prctl: then no death signal would come.
         if (getppid() != parent) _exit(1);
     } else if (child > 0) {
-        volatile sig_atomic_t& slot = g_children[0] == 0 ? g_children[0] : g_children[1];
-        slot = child;
+        for (volatile sig_atomic_t& slot : g_children)
+            if (slot == 0) {
+                slot = child;
+                break;
+            }
     }
     sigprocmask(SIG_SETMASK, &before, nullptr);
     return child;

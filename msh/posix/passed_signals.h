@@ -14,7 +14,9 @@ void IgnoreBrokenPipes();
 void PassSignalsToChildren();
 // The first of them that has arrived since, or 0.
 int Interruption();
-// fork() (for at most two children at a time) with them held back across it, so that none is lost between the
+// The most children msh has at once: a batch's jobs.
+constexpr int kMostChildren = 256;
+// fork() (for at most kMostChildren at a time) with them held back across it, so that none is lost between the
 // fork and the parent knowing its child, or caught by msh's handler in the
 // child, which starts with their default actions. The child gets
 // deathSignal when msh ends, and exits at once if msh ended before that was

@@ -537,7 +537,8 @@ TEST(MshHelp, ListsEveryCommandWithItsOptionsAndLimits) {
           std::string("convert IN OUT.msh"), std::string("--no-fit"), std::string("--time-limit"),
           std::string("--memory-limit"), std::string("view IN"), std::string("--ramp FILE.dib"), limits, crease,
           std::string("render IN OUT.png"), std::string("--size WxH"), std::string("--yaw DEG"),
-          std::string("--pitch DEG"), std::string("needs no display\n"), std::string("model's own folder"),
+          std::string("--pitch DEG"), std::string("needs no display"), std::string("model's own folder"),
+          std::string("render IN... --out-dir DIR [--jobs N] [--skip-existing]"),
           std::string("--version")})
         EXPECT_NE(help.output.find(part), std::string::npos) << part;
 

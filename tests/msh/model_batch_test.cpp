@@ -1,0 +1,220 @@
+// msh render IN... --out-dir DIR, run as a user runs it with no display:
+// one picture a model, each as its own msh render makes it, past models that
+// fail, and only whole pictures however the batch ends.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <regex>
+
+#include "byte_files.h"
+#include "model_files.h"
+#include "msh_run.h"
+#include "png_reader.h"
+#include "temporary_directory.h"
+#include "window_program.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class ModelBatchTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fs::create_directory(temporary);
+        fs::create_directory(directory.File("models"));
+        WriteText(Model("cube.obj"), CubeAsObj(Cube({0, 0, 0}, 1), false));
+        WriteText(Model("far.obj"), CubeAsObj(Cube({40, 5, 0}, 3), false));
+        WriteBytes(Model("flat.stl"), CubeAsBinaryStl(Grid(3)));
+        WriteText(Model("broken.obj"), "f 1 2 3\n");  // faces of vertices it lacks
+    }
+    std::string Model(const std::string& name) const { return directory.File("models/" + name); }
+    RunOptions Options() const {
+        RunOptions options;
+        options.folder = directory.path();
+        options.unset = {"DISPLAY"};
+        options.set = {{"TMPDIR", temporary}};
+        options.capture = Capture::kApart;
+        return options;
+    }
+    RunResult Msh(const std::vector<std::string>& args) const { return RunMsh(args, Options()); }
+    // The picture that msh render alone makes of model.
+    Screenshot AloneOf(const std::string& model, const std::vector<std::string>& options) {
+        const std::string out = directory.File("alone.png");
+        std::vector<std::string> args{"render", model, out};
+        args.insert(args.end(), options.begin(), options.end());
+        const RunResult rendered = Msh(args);
+        EXPECT_EQ(rendered.status, 0) << rendered.errors;
+        return Picture(out);
+    }
+    static Screenshot Picture(const std::string& path) {
+        PngFile png;
+        EXPECT_TRUE(ReadPngFile(path, png)) << path;
+        return png.picture;
+    }
+    static std::vector<std::string> FilesIn(const std::string& folder) {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    TemporaryDirectory directory;
+    const std::string temporary = directory.File("tmp");
+    const std::string pictures = directory.File("pictures");
+};
+
+TEST_F(ModelBatchTest, EachModelGetsThePictureItsOwnRenderMakesAndAFailureIsSaidAndPassed) {
+    const std::vector<std::string> options{"--size", "90x70", "--yaw", "30"};
+    std::vector<std::string> args{"render", "models/cube.obj", "models/broken.obj", "models/far.obj", "models/flat.stl",
+                                  "--out-dir", pictures, "--jobs", "2"};
+    args.insert(args.end(), options.begin(), options.end());
+    const RunResult batch = Msh(args);
+    EXPECT_EQ(batch.status, 1) << "a model failed";
+    EXPECT_EQ(FilesIn(pictures), (std::vector<std::string>{"cube.png", "far.png", "flat.png"}));
+    for (const char* model : {"cube", "far", "flat"}) {
+        SCOPED_TRACE(model);
+        const std::string in = std::string("models/") + model + (model == std::string("flat") ? ".stl" : ".obj");
+        EXPECT_EQ(Picture(pictures + "/" + model + ".png"), AloneOf(in, options));
+        EXPECT_NE(batch.output.find("msh: " + in + ": read "), std::string::npos) << batch.output;
+    }
+    EXPECT_EQ(std::count(batch.output.begin(), batch.output.end(), '\n'), 4) << batch.output;
+    EXPECT_TRUE(std::regex_search(batch.output, std::regex("\nmsh: 4 models into " + pictures +
+                                                           ": 3 rendered, 1 failed, 0 skipped \\(2 jobs, .*\\) in "
+                                                           "[0-9.]+ s\n$")))
+        << batch.output;
+    EXPECT_TRUE(std::regex_match(batch.errors, std::regex("msh: models/broken.obj: [^\n]+\n"))) << batch.errors;
+    EXPECT_TRUE(fs::is_empty(temporary));
+}
+
+TEST_F(ModelBatchTest, MistakesAreOneLineBeforeAnyWork) {
+    fs::create_directory(directory.File("models/again"));
+    WriteText(Model("again/cube.stl"), CubeAsAsciiStl(Cube({0, 0, 0}, 1)));
+    const struct {
+        std::vector<std::string> arguments;
+        std::string line;
+    } cases[] = {
+        {{"render", "models/cube.obj", "models/again/cube.stl", "--out-dir", pictures},
+         "msh: render: 'models/cube.obj' and 'models/again/cube.stl' would both write cube.png; see msh render --help"},
+        {{"render", "models/cube.obj", "models/", "--out-dir", pictures},
+         "msh: render: IN 'models/' names no file; see msh render --help"},
+        {{"render", "--out-dir", pictures}, "msh: render: IN is missing; see msh render --help"},
+        {{"render", "models/cube.obj", "--out-dir="}, "msh: render: --out-dir needs a value; see msh render --help"},
+        {{"render", "models/cube.obj", "--out-dir", pictures, "--jobs", "0"},
+         "msh: render: --jobs takes a whole number from 1 to 256, not '0'; see msh render --help"},
+        {{"render", "models/cube.obj", "--out-dir", pictures, "--jobs", "2x"},
+         "msh: render: --jobs takes a whole number from 1 to 256, not '2x'; see msh render --help"},
+        {{"render", "models/cube.obj", "--out-dir", pictures, "--yaw", "x"},
+         "msh: render: --yaw takes a finite angle in degrees, not 'x'; see msh render --help"},
+        {{"render", "models/cube.obj", "models/far.obj", "out.png"},
+         "msh: render: unexpected argument 'out.png' (more than one model needs --out-dir); see msh render --help"},
+        {{"render", "models/cube.obj", "out.png", "--jobs", "2"},
+         "msh: render: --jobs and --skip-existing need --out-dir; see msh render --help"},
+        {{"render", "models/cube.obj", "out.png", "--skip-existing"},
+         "msh: render: --jobs and --skip-existing need --out-dir; see msh render --help"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(Joined(c.arguments));
+        RunOptions together = Options();
+        together.capture = Capture::kTogether;
+        const RunResult result = RunMsh(c.arguments, together);
+        EXPECT_EQ(result.status, 2);
+        EXPECT_EQ(result.output, c.line + "\n");
+    }
+    EXPECT_FALSE(fs::exists(pictures));
+    EXPECT_FALSE(fs::exists(directory.File("out.png")));
+}
+
+// A batch stopped part way goes on where it stopped: pictures that are
+// there stay as they are, unless the batch is to make them anew.
+TEST_F(ModelBatchTest, SkipExistingLeavesThePicturesThatAreThere) {
+    fs::create_directory(pictures);
+    WriteText(pictures + "/cube.png", "kept");
+    const RunResult resumed = Msh({"render", "models/cube.obj", "models/far.obj", "--out-dir", pictures, "--skip-existing"});
+    EXPECT_EQ(resumed.status, 0) << resumed.errors;
+    EXPECT_EQ(ReadBytes(pictures + "/cube.png"), (Bytes{'k', 'e', 'p', 't'}));
+    EXPECT_EQ(Picture(pictures + "/far.png"), AloneOf("models/far.obj", {}));
+    EXPECT_NE(resumed.output.find("msh: models/cube.obj: skipped, " + pictures + "/cube.png is there already\n"),
+              std::string::npos)
+        << resumed.output;
+    EXPECT_NE(resumed.output.find(": 1 rendered, 0 failed, 1 skipped ("), std::string::npos) << resumed.output;
+
+    const RunResult anew = Msh({"render", "models/cube.obj", "--out-dir", pictures});
+    EXPECT_EQ(anew.status, 0) << anew.errors;
+    EXPECT_EQ(Picture(pictures + "/cube.png"), AloneOf("models/cube.obj", {}));
+}
+
+// Every job's import shares the machine's memory, unless the user set its
+// limit: a limit too small for any import shows that each job got it.
+TEST_F(ModelBatchTest, TheJobsShareTheMachinesMemory) {
+    const RunResult shared = Msh({"render", "models/cube.obj", "models/far.obj", "--out-dir", pictures, "--jobs", "2"});
+    EXPECT_EQ(shared.status, 0) << shared.errors;
+    const std::size_t physicalMiB = std::size_t(sysconf(_SC_PHYS_PAGES)) / ((1u << 20) / sysconf(_SC_PAGESIZE));
+    const std::size_t each = std::clamp<std::size_t>(physicalMiB / 2, 64, 8192);
+    EXPECT_NE(shared.output.find("(2 jobs, imports within " + std::to_string(each) + " MiB each)"), std::string::npos)
+        << shared.output;
+
+#ifndef QUILLMERE_SANITIZE  // AddressSanitizer needs more address space than any limit
+    // A few bytes on the disk that claim two thousand million records.
+    Bytes header = {0x01, 0x00, 0x11, 0x11, 0xFF, 0xFF, 0xFF, 0x7F};
+    WriteBytes(Model("sparse.msh"), header);
+    fs::resize_file(Model("sparse.msh"), std::uintmax_t(1) << 40);  // a hole, all zeros
+    const RunResult limited =
+        Msh({"render", "models/sparse.msh", "models/cube.obj", "--out-dir", pictures, "--memory-limit", "64"});
+    EXPECT_EQ(limited.status, 1);
+    EXPECT_NE(limited.output.find("imports within 64 MiB each"), std::string::npos) << limited.output;
+    EXPECT_EQ(limited.errors, "msh: models/sparse.msh: the importer ran out of memory (limit 64 MiB)\n");
+    EXPECT_FALSE(fs::exists(pictures + "/sparse.png"));
+#endif
+}
+
+// Two batches racing into one folder, as two machines sharing it would:
+// each picture is replaced whole, so every one is whole, and no temporary
+// is left.
+TEST_F(ModelBatchTest, TwoBatchesRacingIntoOneFolderLeaveOnlyWholePictures) {
+    std::vector<std::string> args{MSH_PATH, "render"};
+    for (int i = 0; i < 8; ++i) {
+        const std::string name = "models/cube" + std::to_string(i) + ".obj";
+        WriteText(directory.File(name), CubeAsObj(Cube({float(i), 0, 0}, 1.0f + float(i)), false));
+        args.push_back(name);
+    }
+    args.insert(args.end(), {"--out-dir", pictures, "--size", "300x300", "--jobs", "3"});
+    WindowProgram first(args, Options()), second(args, Options());
+    EXPECT_EQ(first.WaitForExit(120), 0) << first.Errors();
+    EXPECT_EQ(second.WaitForExit(120), 0) << second.Errors();
+    ASSERT_EQ(FilesIn(pictures).size(), 8u);
+    for (int i = 0; i < 8; ++i) {
+        const std::string name = "cube" + std::to_string(i);
+        SCOPED_TRACE(name);
+        EXPECT_EQ(Picture(pictures + "/" + name + ".png"), AloneOf("models/" + name + ".obj", {"--size", "300x300"}));
+    }
+}
+
+// Ctrl+C in a batch reaches every job: the batch stops, no job is left,
+// and the folder holds only whole pictures.
+TEST_F(ModelBatchTest, AnInterruptedBatchLeavesOnlyWholePictures) {
+    std::vector<std::string> args{MSH_PATH, "render"};
+    WriteBytes(Model("grid.stl"), CubeAsBinaryStl(Grid(100)));
+    for (int i = 0; i < 40; ++i) {
+        const std::string name = "models/grid" + std::to_string(i) + ".stl";
+        fs::copy_file(Model("grid.stl"), directory.File(name));
+        args.push_back(name);
+    }
+    args.insert(args.end(), {"--out-dir", pictures, "--size", "1500x1500", "--jobs", "2"});
+    WindowProgram batch(args, Options());
+    ASSERT_TRUE(WaitUntil([&] { return fs::exists(pictures + "/grid0.png") || fs::exists(pictures + "/grid1.png"); }, 60))
+        << batch.Errors();
+    batch.Signal(SIGINT);
+    EXPECT_EQ(batch.WaitForExit(60), -SIGINT) << batch.Errors();
+    const std::vector<std::string> left = FilesIn(pictures);
+    EXPECT_LT(left.size(), 40u) << "the batch stopped";
+    for (const std::string& name : left) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(Picture(pictures + "/" + name).width, 1500);
+    }
+    EXPECT_TRUE(fs::is_empty(temporary)) << "every job removed its private folder";
+}
+
+}  // namespace
