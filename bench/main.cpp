@@ -23,7 +23,6 @@
 #include <utility>
 #include <vector>
 
-#include "bitmap_writer.h"
 #include "convert_paths.h"
 #include "cylinder_model.h"
 #include "failure.h"
@@ -213,7 +212,7 @@ int main(int argc, char** argv) {
         std::perror("quillmere_bench: chdir");
         return 1;
     }
-    if (!WriteBitmap24("tex4.dib", kShippedRampWidth, 1, ShippedRampRow())) ExitWithError("cannot write the ramp");
+    if (!WriteRampFile("tex4.dib", kShippedRampBands)) ExitWithError("cannot write the ramp");
     std::map<int, std::string> meshes;  // by triangle count
     for (int size : options.sizes) {
         const std::list<Triangle> sphere = BuildSphere(size);
