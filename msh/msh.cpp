@@ -72,7 +72,8 @@ int MshMain(int argc, char** argv) {
 #ifndef _WIN32
         RemoveTemporariesOnSignals();
 #endif
-        return command.name == "cylinder" ? WriteCylinder(command.out) : WriteRamp(command.out, kShippedRampBands);
+        if (command.name == "cylinder") return WriteCylinder(command.out);
+        return WriteRamp(command.out, command.bands.value_or(kShippedRampBands));
     }
 #if MSH_MODEL_COMMANDS
     return RunModelCommand(command);
