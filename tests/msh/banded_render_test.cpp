@@ -104,20 +104,19 @@ TEST_F(BandedRenderTest, EachBandShowsItsColourWhereTheShippedRampShowsItsBand) 
         const std::map<Pixel, Pixel, ByChannels> becomes{
             {kShippedDark, c.dark}, {kShippedMiddle, c.middle}, {kShippedBright, c.bright}, {kOutline, kOutline}};
         std::map<Pixel, int, ByChannels> seen;
-        int wrong = 0;
+        int wrong = 0;  // the first few named
         for (int y = 0; y < shipped.height; ++y)
             for (int x = 0; x < shipped.width; ++x) {
                 const Pixel was = shipped.At(x, y), is = banded.At(x, y);
-                if (IsViewerBackground(was)) {
-                    EXPECT_TRUE(IsViewerBackground(is)) << x << ", " << y << ": " << Describe(is);
-                    continue;
-                }
+                const bool background = IsViewerBackground(was);
                 const auto band = becomes.find(was);
-                ASSERT_NE(band, becomes.end()) << x << ", " << y << ": the shipped ramp shows " << Describe(was);
-                ++seen[was];
-                if (!Near(is, band->second, 0) && ++wrong <= 5)
+                ASSERT_TRUE(background || band != becomes.end())
+                    << x << ", " << y << ": the shipped ramp shows " << Describe(was);
+                if (!background) ++seen[was];
+                const bool right = background ? IsViewerBackground(is) : Near(is, band->second, 0);
+                if (!right && ++wrong <= 5)
                     ADD_FAILURE() << x << ", " << y << ": " << Describe(is) << " where the shipped ramp shows "
-                                  << Describe(was) << ", not " << Describe(band->second);
+                                  << Describe(was);
             }
         EXPECT_EQ(wrong, 0);
         const std::string ramp = directory.File(std::string(c.name) + ".dib");
