@@ -24,7 +24,6 @@
 #include <vector>
 
 #include "batch_paths.h"
-#include "bitmap_writer.h"
 #include "convert_paths.h"
 #include "cylinder_model.h"
 #include "failure.h"
@@ -236,7 +235,7 @@ int main(int argc, char** argv) {
         std::perror("quillmere_bench: chdir");
         return 1;
     }
-    if (!WriteBitmap24("tex4.dib", kShippedRampWidth, 1, ShippedRampRow())) ExitWithError("cannot write the ramp");
+    if (!WriteRampFile("tex4.dib", kShippedRampBands)) ExitWithError("cannot write the ramp");
     std::map<int, std::string> meshes;  // by triangle count
     for (int size : options.sizes) {
         const std::list<Triangle> sphere = BuildSphere(size);

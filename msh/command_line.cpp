@@ -19,6 +19,7 @@
 #ifndef MSH_RENDER_COMMAND
 #define MSH_RENDER_COMMAND 0
 #endif
+#include "band_colours.h"
 #if MSH_MODEL_COMMANDS
 #include "model_import.h"
 #endif
@@ -48,7 +49,9 @@ std::string Number(double value) {
 std::vector<CommandHelp> Commands() {
     std::vector<CommandHelp> commands{
         {"cylinder", "OUT.msh", "write the shipped cylinder"},
-        {"ramp", "OUT.dib", "write the shipped shading ramp (OUT may end in .bmp too)"},
+        {"ramp", "OUT.dib [--bands DARK,MIDDLE,BRIGHT]",
+         "write the shipped shading ramp, or one of the --bands colours (OUT may\n"
+         "end in .bmp too)"},
 #if MSH_MODEL_COMMANDS
         {"info", "FILE.msh [--time-limit SECONDS] [--memory-limit MIB]",
          "describe a mesh file: header count, whole records, bounding box, odd normals"},
@@ -58,13 +61,15 @@ std::vector<CommandHelp> Commands() {
          "meshes, triangulated; points, lines and triangles without area dropped;\n"
          "normals kept, or made smooth up to a crease angle of " + Number(kCreaseAngleDegrees) + " degrees;\n"
          "fitted to the view unless --no-fit. A failed conversion leaves OUT as it was."},
-        {"view", "IN [--ramp FILE.dib] [--no-fit] [--time-limit SECONDS] [--memory-limit MIB]",
+        {"view", "IN [--ramp FILE.dib | --bands DARK,MIDDLE,BRIGHT] [--no-fit]\n"
+                 "             [--time-limit SECONDS] [--memory-limit MIB]",
          "convert IN into a private temporary folder with the shipped ramp (or\n"
-         "FILE.dib), show it in the viewer, remove the folder when the viewer ends,\n"
-         "and exit with the viewer's status"},
+         "FILE.dib, or one of the --bands colours), show it in the viewer, remove\n"
+         "the folder when the viewer ends, and exit with the viewer's status"},
 #endif
 #if MSH_RENDER_COMMAND
-        {"render", "IN OUT.png [--size WxH] [--yaw DEG] [--pitch DEG] [--ramp FILE.dib] [--no-fit]\n"
+        {"render", "IN OUT.png [--size WxH] [--yaw DEG] [--pitch DEG] [--no-fit]\n"
+                   "             [--ramp FILE.dib | --bands DARK,MIDDLE,BRIGHT]\n"
                    "             [--time-limit SECONDS] [--memory-limit MIB]\n"
                    "  msh render IN... --out-dir DIR [--jobs N] [--skip-existing] [the options above]",
          "write the picture that the viewer shows of IN, turned --yaw degrees\n"
@@ -97,6 +102,10 @@ const std::string kModelNotes =
     "in the model's own folder or below it: a reference (a buffer, a material library, a\n"
     "texture) that leads elsewhere is not opened; without it the model fails if it needs it.\n";
 #endif
+
+const char kBandsNote[] =
+    "--bands: the ramp's colours, from the darkest shade to the brightest, each #rrggbb or a\n"
+    "CSS colour name (red, teal, RebeccaPurple, ...), e.g. --bands navy,#3080c0,white.\n";
 
 // "  msh NAME SYNOPSIS", the text beside it from column 26, or below it
 // when the synopsis reaches that far.
@@ -131,6 +140,7 @@ void PrintHelp(const std::string& only) {
     if (only.empty() || only == "info" || only == "convert" || only == "view" || only == "render")
         std::printf("%s", kModelNotes.c_str());
 #endif
+    if (only.empty() || only == "ramp" || only == "view" || only == "render") std::printf("%s", kBandsNote);
 }
 
 bool IsCommand(const std::string& name) {
@@ -303,6 +313,12 @@ std::optional<int> ParseCommandLine(int argc, char** argv, MshCommand& command) 
             command.ramp = v;
             return v.empty() ? Status(Failure{"--ramp names no file"}) : Status();
         });
+    if (name == "ramp" || name == "view" || name == "render")
+        parser.Value(app, "--bands", [&](const std::string& v) {
+            const Result<RampBands> bands = ParseBands(v);
+            if (bands) command.bands = *bands;
+            return bands ? Status() : Status(Failure{bands.reason()});
+        });
     if (name == "render") {
         parser.Value(app, "--size", [&](const std::string& v) {
             const Status size = CheckSize(v);
@@ -374,6 +390,8 @@ std::optional<int> ParseCommandLine(int argc, char** argv, MshCommand& command) 
         const Status checked = parser.checks[option](text);
         if (!checked) return Mistake(name, checked.reason());
     }
+    if (command.bands && !command.ramp.empty())
+        return Mistake(name, "--bands and --ramp both choose the ramp: give one of them");
     command.in = inText;
     command.out = outText;
     command.fit = !noFit;

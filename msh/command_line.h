@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "banded_ramp.h"
 #include "import_limits.h"
 
 struct MshCommand {
@@ -13,6 +14,7 @@ struct MshCommand {
     std::string in;    // info's FILE, or the model of convert, view and render
     std::string out;   // the file that cylinder, ramp, convert and render write
     std::string ramp;  // view and render: --ramp, empty for the shipped one
+    std::optional<RampBands> bands;  // ramp, view and render: --bands
     bool fit = true;
     ImportLimits limits;
     // render: --size, --yaw and --pitch as checked, for the renderer.

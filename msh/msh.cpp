@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "bitmap_writer.h"
 #include "command_line.h"
 #include "cylinder_model.h"
 #include "mesh_description.h"
@@ -35,8 +34,8 @@ int WriteCylinder(const std::string& fileName) {
     return ExitStatusOf(WriteMeshFile(fileName.c_str(), BuildCylinder(), count), fileName);
 }
 
-int WriteRamp(const std::string& fileName) {
-    return ExitStatusOf(WriteBitmap24(fileName.c_str(), kShippedRampWidth, 1, ShippedRampRow()), fileName);
+int WriteRamp(const std::string& fileName, const RampBands& bands) {
+    return ExitStatusOf(WriteRampFile(fileName, bands), fileName);
 }
 
 int Describe(const std::string& fileName, const ImportLimits& limits) {
@@ -73,7 +72,8 @@ int MshMain(int argc, char** argv) {
 #ifndef _WIN32
         RemoveTemporariesOnSignals();
 #endif
-        return command.name == "cylinder" ? WriteCylinder(command.out) : WriteRamp(command.out);
+        if (command.name == "cylinder") return WriteCylinder(command.out);
+        return WriteRamp(command.out, command.bands.value_or(kShippedRampBands));
     }
 #if MSH_MODEL_COMMANDS
     return RunModelCommand(command);

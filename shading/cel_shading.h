@@ -2,15 +2,11 @@
 #pragma once
 
 #include "matrix4.h"
+#include "shade_levels.h"
 
 // The current view rotation, (rotation about Y) * (rotation about X); rebuilt
 // before every frame, read by Mesh::DrawShaded.
 extern Matrix4 g_normalRotation;
-
-// The three shade levels, used as coordinates into the shading ramp.
-constexpr float kShadeDark = 0.0f;
-constexpr float kShadeMiddle = 0.3f;
-constexpr float kShadeBright = 0.6f;
 
 // Level for the shade value d (the light direction dotted with the turned
 // normal, neither normalised): 0.6 from 0.6f up, 0.3 from 0.2f up, else 0.0,

@@ -43,6 +43,23 @@ Status CheckRamp(const std::string& ramp) {
     return Failure{read.reason() == kBitmapNotOpened ? "cannot open it" : read.reason()};
 }
 
+// The folder's tex4.dib: the ramp of bands, or a copy of the ramp file once
+// it proves usable. False after one line saying what went wrong.
+bool PlaceRamp(const std::string& folder, const std::string& ramp, const std::optional<RampBands>& bands) {
+    const std::string placed = folder + "/tex4.dib";
+    if (bands) {
+        const Status written = WriteRampFile(placed, *bands);
+        if (!written) Report(placed, written.reason());
+        return bool(written);
+    }
+    const Status usable = CheckRamp(ramp);
+    if (!usable) return Report(ramp, usable.reason()), false;
+    std::error_code error;
+    if (std::filesystem::copy_file(ramp, placed, error)) return true;
+    Report(ramp, "cannot copy it: " + error.message());
+    return false;
+}
+
 // One line of the program's, said as msh's own when it is in its shape.
 void Say(const std::string& line, const ProgramRun& run) {
     if (line.rfind(kProgramPrefix, 0) != 0) {
@@ -195,26 +212,19 @@ int ConvertAndRun(const ProgramRun& run, const std::string& in, const std::strin
 }  // namespace
 
 int RunOnConvertedModel(ProgramRun run, const std::string& in, const std::string& rampPath,
-                        const ConvertOptions& options) {
+                        const std::optional<RampBands>& bands, const ConvertOptions& options) {
     if (run.program.empty()) return Report(std::string("cannot find ") + run.name + " beside msh"), 1;
-    const std::string ramp = rampPath.empty() ? FindShippedRamp() : rampPath;
-    if (ramp.empty()) return Report("cannot find the shipped ramp (tex4.dib) beside msh"), 1;
-    run.renamed.insert(run.renamed.end(), {{"cylinder.msh", in}, {"tex4.dib", ramp}});
+    const std::string ramp = bands || !rampPath.empty() ? rampPath : FindShippedRamp();
+    if (!bands && ramp.empty()) return Report("cannot find the shipped ramp (tex4.dib) beside msh"), 1;
+    run.renamed.push_back({"cylinder.msh", in});
+    if (!bands) run.renamed.push_back({"tex4.dib", ramp});
 
     PassSignalsToChildren();
     const Result<std::string> made = MakePrivateFolder();
     if (!made) return Report(made.reason()), 1;
     const std::string& folder = *made;
-    int status = 1;
+    const int status = PlaceRamp(folder, ramp, bands) ? ConvertAndRun(run, in, folder, options) : 1;
     std::error_code error;
-    const Status usable = CheckRamp(ramp);
-    if (!usable) {
-        Report(ramp, usable.reason());
-    } else if (!std::filesystem::copy_file(ramp, folder + "/tex4.dib", error)) {
-        Report(ramp, "cannot copy it: " + error.message());
-    } else {
-        status = ConvertAndRun(run, in, folder, options);
-    }
     std::filesystem::remove_all(folder, error);
     if (Interruption()) EndBySignal(Interruption());
     return status;

@@ -18,7 +18,8 @@ int RunModelCommand(const MshCommand& command) {
     }
     if (!command.outDir.empty()) return RenderBatch(command);
     if (command.name == "view")
-        return RunOnConvertedModel({FindViewer(), "the viewer (quillmere)", {}, false, {}}, command.in, command.ramp, options);
+        return RunOnConvertedModel({FindViewer(), "the viewer (quillmere)", {}, false, {}}, command.in, command.ramp,
+                                   command.bands, options);
 
     // The renderer runs in the temporary folder: OUT is named from here.
     const Status folder = CheckFolderFor(command.out);
@@ -28,5 +29,5 @@ int RunModelCommand(const MshCommand& command) {
     if (error) return Report(command.out, error.message()), 1;
     ProgramRun render{FindRenderer(), "the renderer (quillmere_render)", {out}, true, {{out, command.out}}};
     render.args.insert(render.args.end(), command.renderArguments.begin(), command.renderArguments.end());
-    return RunOnConvertedModel(render, command.in, command.ramp, options);
+    return RunOnConvertedModel(render, command.in, command.ramp, command.bands, options);
 }

@@ -1,5 +1,6 @@
 #include "model_files.h"
 
+#include <cmath>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -41,6 +42,36 @@ CubeModel Grid(int n) {
             grid.triangles.push_back({corner, corner + n + 2, corner + n + 1});
         }
     return grid;
+}
+
+CubeModel Sphere(Point3 centre, float radius, int slices) {
+    CubeModel sphere;
+    const int bands = slices / 2;
+    const double pi = std::acos(-1.0);
+    auto corner = [&](double y, double across, double angle) {
+        // z against the angle: a slice's corners run counter-clockwise seen from +Y.
+        sphere.corners.push_back({centre[0] + float(across * std::cos(angle)), centre[1] + float(y),
+                                  centre[2] - float(across * std::sin(angle))});
+    };
+    corner(radius, 0, 0);
+    for (int band = 1; band < bands; ++band)
+        for (int slice = 0; slice < slices; ++slice) {
+            const double down = pi * band / bands;
+            corner(radius * std::cos(down), radius * std::sin(down), 2 * pi * slice / slices);
+        }
+    corner(-radius, 0, 0);
+    const int south = int(sphere.corners.size()) - 1;
+    // The corner of ring r (0 to bands - 2, from the north) at slice; slice slices is slice 0.
+    auto ring = [&](int r, int slice) { return 1 + r * slices + slice % slices; };
+    for (int slice = 0; slice < slices; ++slice) {
+        sphere.triangles.push_back({0, ring(0, slice), ring(0, slice + 1)});
+        for (int r = 0; r + 1 < bands - 1; ++r) {
+            sphere.triangles.push_back({ring(r, slice), ring(r + 1, slice), ring(r + 1, slice + 1)});
+            sphere.triangles.push_back({ring(r, slice), ring(r + 1, slice + 1), ring(r, slice + 1)});
+        }
+        sphere.triangles.push_back({south, ring(bands - 2, slice + 1), ring(bands - 2, slice)});
+    }
+    return sphere;
 }
 
 std::string CubeAsObj(const CubeModel& cube, bool faceNormals) {

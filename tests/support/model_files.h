@@ -21,6 +21,10 @@ CubeModel Cube(Point3 centre, float halfSize);
 // A flat square of n by n unit cells in the plane z = 0, two triangles each
 // (20000 for n = 100): larger than a pipe holds once converted.
 CubeModel Grid(int n);
+// A sphere cut into slices around the vertical (Y) axis and slices / 2
+// bands from pole to pole, fans at the poles, counter-clockwise seen from
+// outside: smooth once the importer makes its normals, for slices >= 8.
+CubeModel Sphere(Point3 centre, float radius, int slices);
 
 // OBJ; with faceNormals, every face carries its outward normal ("vn").
 std::string CubeAsObj(const CubeModel& cube, bool faceNormals);

@@ -1,0 +1,24 @@
+#include "banded_ramp.h"
+
+#include "shade_levels.h"
+
+namespace {
+
+Rgb8 AsStored(Rgb8 shown) { return Rgb8{shown.blue, shown.green, shown.red}; }
+
+}  // namespace
+
+std::vector<Rgb8> BandedRampRow(const RampBands& shown) {
+    const int middleStart = RampTexelOf(kShadeMiddle, kRampWidth);
+    const int brightStart = RampTexelOf(kShadeBright, kRampWidth);
+    std::vector<Rgb8> row;
+    for (int texel = 0; texel < kRampWidth; ++texel) {
+        const Rgb8 band = texel >= brightStart ? shown.bright : texel >= middleStart ? shown.middle : shown.dark;
+        row.push_back(AsStored(band));
+    }
+    return row;
+}
+
+Status WriteRampFile(const std::string& fileName, const RampBands& shown) {
+    return WriteBitmap24(fileName.c_str(), kRampWidth, 1, BandedRampRow(shown));
+}
