@@ -23,7 +23,8 @@ void Mesh::DrawWithOutline() {
     glEnable(GL_CULL_FACE);
     glFrontFace(GL_CCW);
 
-    // Outline pass: the enlarged shell's back faces in flat black.
+    // Outline pass: the enlarged shell's back faces in flat black (as
+    // MeshColoursDrawn says).
     glCullFace(GL_FRONT);
     glDisable(GL_LIGHTING);
     glDisable(GL_TEXTURE_1D);
