@@ -21,6 +21,8 @@
 #if MSH_MODEL_COMMANDS
 #include "model_import.h"
 #endif
+#include "animation_timing.h"
+#include "picture_options.h"
 #include "report.h"
 #include "result.h"
 
@@ -62,13 +64,22 @@ std::vector<CommandHelp> Commands() {
          "and exit with the viewer's status"},
 #endif
 #if MSH_RENDER_COMMAND
-        {"render", "IN OUT.png [--size WxH] [--yaw DEG] [--pitch DEG] [--ramp FILE.dib] [--no-fit]\n"
-                   "             [--time-limit SECONDS] [--memory-limit MIB]",
+        {"render", "IN OUT.png [--size WxH] [--yaw DEG] [--pitch DEG] [--background transparent]\n"
+                   "             [--ramp FILE.dib] [--no-fit] [--time-limit SECONDS] [--memory-limit MIB]\n"
+                   "  msh render IN OUT.gif --turntable N [--fps F] [the options above]",
          "write the picture that the viewer shows of IN, turned --yaw degrees\n"
          "about the vertical axis (Right, Left) and --pitch degrees about the\n"
-         "horizontal one (Down, Up), any finite angles, default 0, at a drawing\n"
-         "area of WxH pixels (default 400x400, at most what the OpenGL context\n"
-         "takes), as an 8-bit RGB PNG; needs no display"},
+         "horizontal one (Down, Up), any finite angles, default 0, as an 8-bit\n"
+         "RGB PNG of WxH pixels (default 400x400) in the model's proportions: the\n"
+         "middle of the viewer's square drawing area of the larger side (at most\n"
+         "what the OpenGL context takes); needs no display. --background\n"
+         "transparent: an RGBA PNG whose background has alpha 0. --turntable N\n"
+         "(1 to " + std::to_string(kMaxAnimationFrames) + "): a looping GIF of N frames, frame k turned --yaw + k * 360 / N\n"
+         "degrees, at --fps F frames a second (" + std::to_string(kMinFramesPerSecond) + " to " + std::to_string(kMaxFramesPerSecond) + ", default " + std::to_string(kDefaultFramesPerSecond) + "), each shown\n"
+         "1/F s to the nearest hundredth (GIF's unit; 12: 0.08 s); its one palette\n"
+         "holds every colour when the ramp's and the background are at most 256,\n"
+         "else the frames are quantised (and msh says so); with --background\n"
+         "transparent the background is the GIF's transparent colour"},
 #endif
 #if !MSH_MODEL_COMMANDS
         {"info", "FILE.msh", "describe a mesh file: header count, whole records, bounding box, odd normals"},
@@ -142,7 +153,7 @@ std::string Lower(std::string text) {
 
 // What OUT of each command must end in, any case.
 const std::map<std::string, std::vector<std::string>> kOutExtensions{
-    {"cylinder", {".msh"}}, {"ramp", {".dib", ".bmp"}}, {"convert", {".msh"}}, {"render", {".png"}}};
+    {"cylinder", {".msh"}}, {"ramp", {".dib", ".bmp"}}, {"convert", {".msh"}}, {"render", {".png", ".gif"}}};
 
 Status CheckOut(const std::string& command, const std::string& out) {
     const std::vector<std::string>& allowed = kOutExtensions.at(command);
@@ -275,11 +286,19 @@ std::optional<int> ParseCommandLine(int argc, char** argv, MshCommand& command) 
             return v.empty() ? Status(Failure{"--ramp names no file"}) : Status();
         });
     if (name == "render") {
+        // The renderer's --size is the viewer's drawing area; msh's keeps the proportions.
         parser.Value(app, "--size", [&](const std::string& v) {
             const Status size = CheckSize(v);
-            if (size) command.renderArguments.insert(command.renderArguments.end(), {"--size", v});
+            if (size) command.renderArguments.insert(command.renderArguments.end(), {"--picture", v});
             return size;
         });
+        for (const auto& [option, check] : {std::pair{"--background", CheckBackground},
+                                            {"--turntable", CheckTurntableFrames}, {"--fps", CheckFramesPerSecond}})
+            parser.Value(app, option, [&, option = option, check = check](const std::string& v) {
+                const Status checked = check(v);
+                if (checked) command.renderArguments.insert(command.renderArguments.end(), {option, v});
+                return checked;
+            });
         for (const char* option : {"--yaw", "--pitch"})
             parser.Value(app, option, [&, option](const std::string& v) {
                 const Status angle = CheckAngle(option, v);
@@ -330,6 +349,10 @@ std::optional<int> ParseCommandLine(int argc, char** argv, MshCommand& command) 
     if (writesOut) {
         const Status out = CheckOut(name, command.out);
         if (!out) return Mistake(name, out.reason());
+    }
+    if (name == "render") {
+        const Status paired = CheckAnimationPairing(command.out, app.count("--turntable") > 0, app.count("--fps") > 0);
+        if (!paired) return Mistake(name, paired.reason());
     }
     if (takesIn && writesOut && SameFile(command.in, command.out))
         return Mistake(name, "OUT '" + command.out + "' is IN itself: it would replace the model");

@@ -15,7 +15,8 @@ struct MshCommand {
     std::string ramp;  // view and render: --ramp, empty for the shipped one
     bool fit = true;
     ImportLimits limits;
-    // render: --size, --yaw and --pitch as checked, for the renderer.
+    // render: --size (as the renderer's --picture), --yaw, --pitch,
+    // --background, --turntable and --fps as checked, for the renderer.
     std::vector<std::string> renderArguments;
 };
 

@@ -148,7 +148,9 @@ TEST_F(ModelRenderTest, BadInputEndsWithOneErrorLineAndNoPicture) {
     WriteBytes(directory.File("grid.stl"), CubeAsBinaryStl(Grid(100)));
     const RunResult huge = Msh({"render", "grid.stl", "out.png", "--size", "100000x400"}, directory.path());
     EXPECT_EQ(huge.status, 1);
-    EXPECT_EQ(huge.errors.rfind("msh: a 100000x400 drawing area is beyond this context", 0), 0u) << huge.errors;
+    EXPECT_EQ(huge.errors.rfind("msh: a 100000x400 picture needs a 100000x100000 drawing area, beyond this context", 0),
+              0u)
+        << huge.errors;
     EXPECT_EQ(std::count(huge.errors.begin(), huge.errors.end(), '\n'), 1) << huge.errors;
     for (const auto& entry : std::filesystem::directory_iterator(directory.path())) {
         const std::string name = entry.path().filename().string();
