@@ -94,6 +94,6 @@ int main(int argc, char** argv) {
     }
     g_turntable = Turntable{options.outPath,       options.turntableFrames, options.yaw,
                             DelayInHundredths(options.framesPerSecond), options.transparent,
-                            MeshColoursDrawn(ramp)};
+                            RampColoursDrawn(ramp)};
     return RunEventLoop(DrawTurntable);
 }

@@ -3,6 +3,7 @@
 #include <list>
 #include <optional>
 
+#include "cel_shading.h"
 #include "gif_file.h"
 #include "gif_palette.h"
 #include "globals.h"
@@ -38,10 +39,12 @@ void IndexPixels(const PresentedFrame& frame, GifPalette& palette, std::vector<s
 }  // namespace
 
 Result<bool> WriteTurntable(const Turntable& turntable) {
+    // The background and the outline stay exact, whatever the ramp.
     const Rgb8 background = DrawnBackground();
-    std::vector<Rgb8> expected = turntable.drawnIn;
-    if (!turntable.transparent) expected.push_back(background);
-    GifPalette palette(expected, turntable.transparent ? std::optional<Rgb8>(background) : std::nullopt);
+    std::vector<Rgb8> kept{kOutlineColour};
+    if (!turntable.transparent) kept.push_back(background);
+    GifPalette palette(kept, turntable.rampColours,
+                       turntable.transparent ? std::optional<Rgb8>(background) : std::nullopt);
     const PresentedFrame& frame = LastFrame();
     const GifAnimation animation{frame.width, frame.height, turntable.frames, turntable.delayHundredths,
                                  palette.Colours(), palette.TransparentIndex()};

@@ -13,7 +13,7 @@ struct Turntable {
     float yaw = 0.0f;
     int delayHundredths = 0;     // each frame's
     bool transparent = false;    // the background as the GIF's transparent colour (frames read back as RGBA)
-    std::vector<Rgb8> drawnIn;   // the colours the model is drawn in (the ramp's and the outline's)
+    std::vector<Rgb8> rampColours;  // the ramp's colours that the shading can draw
 };
 
 // Draws every frame through DisplayFrame, for the scene set up, and writes

@@ -14,7 +14,7 @@ constexpr int kMaxSide = 65535;  // a GIF's sizes are 16-bit
 
 // giflib's reason; a write that failed has the system's, in errno.
 Failure GifFailure(int error) {
-    if (error == E_GIF_ERR_WRITE_FAILED) return WriteFailure();
+    if (error == E_GIF_ERR_WRITE_FAILED || error == E_GIF_ERR_DISK_IS_FULL) return WriteFailure();
     const char* reason = GifErrorString(error);
     return Failure{std::string("cannot write it: ") + (reason ? reason : "giflib failed")};
 }

@@ -16,38 +16,46 @@ int DistanceSquared(Rgb8 a, Rgb8 b) {
 
 }  // namespace
 
-GifPalette::GifPalette(const std::vector<Rgb8>& expected, std::optional<Rgb8> transparentShownAs) {
+GifPalette::GifPalette(const std::vector<Rgb8>& kept, const std::vector<Rgb8>& expected,
+                       std::optional<Rgb8> transparentShownAs) {
     const std::size_t room = kGifPaletteSize - (transparentShownAs ? 1 : 0);
-    std::vector<Rgb8> distinct;
-    for (const Rgb8& colour : expected) {
-        if (entries_.count(Key(colour))) continue;
-        entries_[Key(colour)] = std::uint8_t(distinct.size());  // final while they fit
-        distinct.push_back(colour);
-    }
-    if (distinct.size() <= room) {
-        colours_ = distinct;
-    } else {
-        quantised_ = true;
-        std::vector<GifByteType> red, green, blue;
-        for (const Rgb8& colour : distinct) {
-            red.push_back(colour.red);
-            green.push_back(colour.green);
-            blue.push_back(colour.blue);
+    // Each distinct colour's entry, final while they fit.
+    const auto add = [&](const std::vector<Rgb8>& colours) {
+        for (const Rgb8& colour : colours) {
+            if (entries_.count(Key(colour))) continue;
+            entries_[Key(colour)] = std::uint8_t(colours_.size());
+            colours_.push_back(colour);
         }
-        int size = int(room);
-        std::vector<GifByteType> chosen(distinct.size());
-        std::vector<GifColorType> map(room);
-        // It fails only when it gets no memory for its tables.
-        if (GifQuantizeBuffer(unsigned(distinct.size()), 1, &size, red.data(), green.data(), blue.data(), chosen.data(),
-                              map.data()) != GIF_OK)
-            throw std::bad_alloc();
-        for (int i = 0; i < size; ++i) colours_.push_back(Rgb8{map[i].Red, map[i].Green, map[i].Blue});
-        for (std::size_t i = 0; i < distinct.size(); ++i) entries_[Key(distinct[i])] = chosen[i];
-    }
+    };
+    add(kept);
+    const std::size_t keptCount = colours_.size();
+    add(expected);
+    if (colours_.size() > room) Quantise(keptCount, room);
     if (transparentShownAs) {
         transparentIndex_ = int(colours_.size());
         colours_.push_back(*transparentShownAs);
     }
+}
+
+void GifPalette::Quantise(std::size_t keptCount, std::size_t room) {
+    quantised_ = true;
+    std::vector<GifByteType> red, green, blue;
+    for (std::size_t i = keptCount; i < colours_.size(); ++i) {
+        red.push_back(colours_[i].red);
+        green.push_back(colours_[i].green);
+        blue.push_back(colours_[i].blue);
+    }
+    int size = int(room - keptCount);
+    std::vector<GifByteType> chosen(red.size());
+    std::vector<GifColorType> map(room - keptCount);
+    // It fails only when it gets no memory for its tables.
+    if (GifQuantizeBuffer(unsigned(red.size()), 1, &size, red.data(), green.data(), blue.data(), chosen.data(),
+                          map.data()) != GIF_OK)
+        throw std::bad_alloc();
+    for (std::size_t i = 0; i < chosen.size(); ++i)
+        entries_[Key(colours_[keptCount + i])] = std::uint8_t(keptCount + chosen[i]);
+    colours_.resize(keptCount);
+    for (int i = 0; i < size; ++i) colours_.push_back(Rgb8{map[i].Red, map[i].Green, map[i].Blue});
 }
 
 std::uint8_t GifPalette::IndexOf(Rgb8 colour) {

@@ -13,13 +13,15 @@ constexpr int kGifPaletteSize = 256;
 
 class GifPalette {
 public:
-    // expected: every colour the frames are to be drawn in, repeats allowed.
-    // While they fit (256, or 255 beside a transparent entry) each has an
-    // entry of its own; more are quantised to that many (giflib's median
-    // cut). With transparentShownAs, the last entry is the transparent one,
-    // in that colour for readers that show no transparency. expected or
-    // transparentShownAs has a colour.
-    GifPalette(const std::vector<Rgb8>& expected, std::optional<Rgb8> transparentShownAs);
+    // kept and expected: every colour the frames are to be drawn in,
+    // repeats allowed. While they fit (256, or 255 beside a transparent
+    // entry) each has an entry of its own; else those kept still do, and the
+    // others are quantised to the entries left (giflib's median cut). With
+    // transparentShownAs, the last entry is the transparent one, in that
+    // colour for readers that show no transparency. There is at least one
+    // colour, and fewer than 256 are kept.
+    GifPalette(const std::vector<Rgb8>& kept, const std::vector<Rgb8>& expected,
+               std::optional<Rgb8> transparentShownAs);
 
     const std::vector<Rgb8>& Colours() const { return colours_; }
     int TransparentIndex() const { return transparentIndex_; }
@@ -31,6 +33,8 @@ public:
     bool Quantised() const { return quantised_; }
 
 private:
+    // The entries from keptCount on, quantised into room - keptCount or fewer.
+    void Quantise(std::size_t keptCount, std::size_t room);
     std::uint8_t Nearest(Rgb8 colour) const;
 
     std::vector<Rgb8> colours_;

@@ -1,11 +1,15 @@
 // Per-vertex cel shading: the view rotation of the normals and the shade levels.
 #pragma once
 
+#include "bitmap_writer.h"
 #include "matrix4.h"
 
 // The current view rotation, (rotation about Y) * (rotation about X); rebuilt
 // before every frame, read by Mesh::DrawShaded.
 extern Matrix4 g_normalRotation;
+
+// The outline's colour.
+constexpr Rgb8 kOutlineColour{0, 0, 0};
 
 // The three shade levels, used as coordinates into the shading ramp.
 constexpr float kShadeDark = 0.0f;

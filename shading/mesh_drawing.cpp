@@ -23,13 +23,12 @@ void Mesh::DrawWithOutline() {
     glEnable(GL_CULL_FACE);
     glFrontFace(GL_CCW);
 
-    // Outline pass: the enlarged shell's back faces in flat black (as
-    // MeshColoursDrawn says).
+    // Outline pass: the enlarged shell's back faces in flat black.
     glCullFace(GL_FRONT);
     glDisable(GL_LIGHTING);
     glDisable(GL_TEXTURE_1D);
     glDisable(GL_TEXTURE_2D);
-    glColor3f(0.0f, 0.0f, 0.0f);
+    glColor3ub(kOutlineColour.red, kOutlineColour.green, kOutlineColour.blue);
     glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
     glPushMatrix();
     glScalef(kOutlineScale, kOutlineScale, kOutlineScale);

@@ -36,9 +36,9 @@ void LoadShadeRamp() {
                  g_rampImage->pixels.data());
 }
 
-std::vector<Rgb8> MeshColoursDrawn(const ImageRecord& image) {
+std::vector<Rgb8> RampColoursDrawn(const ImageRecord& image) {
     const int texels = std::min(image.width, static_cast<int>(kShadeBright * image.width) + 2);
-    std::vector<Rgb8> colours{Rgb8{0, 0, 0}};
+    std::vector<Rgb8> colours;
     for (int texel = 0; texel < texels; ++texel) {
         const unsigned char* stored = &image.pixels[std::size_t(texel) * 3];
         colours.push_back(Rgb8{stored[2], stored[1], stored[0]});

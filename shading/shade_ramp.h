@@ -27,9 +27,9 @@ bool OpenGlTakesRamp(const ImageRecord& image);
 // (the pixels are RGB, the upload reads them as BGR).
 void LoadShadeRamp();
 
-// The colours that Mesh's two passes can draw with image as the ramp: the
-// outline's black, then the texels of its first stored row that the levels,
-// interpolated between kShadeDark and kShadeBright, pick (s picks texel
-// floor(s * width)) and the next one for rounding, as shown (red and blue
-// exchanged, as the upload reads them).
-std::vector<Rgb8> MeshColoursDrawn(const ImageRecord& image);
+// The colours that the shaded pass can draw with image as the ramp: the
+// texels of its first stored row that the levels, interpolated between
+// kShadeDark and kShadeBright, pick (s picks texel floor(s * width)) and the
+// next one for rounding, as shown (red and blue exchanged, as the upload
+// reads them).
+std::vector<Rgb8> RampColoursDrawn(const ImageRecord& image);
