@@ -1,5 +1,6 @@
 #include "model_files.h"
 
+#include <cmath>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -41,6 +42,28 @@ CubeModel Grid(int n) {
             grid.triangles.push_back({corner, corner + n + 2, corner + n + 1});
         }
     return grid;
+}
+
+CubeModel Sphere(float radius, int slices) {
+    CubeModel sphere;
+    const int bands = slices / 2;
+    const double pi = std::acos(-1.0);
+    for (int band = 0; band <= bands; ++band)
+        for (int slice = 0; slice < slices; ++slice) {
+            const double polar = pi * band / bands, azimuth = 2 * pi * slice / slices;
+            sphere.corners.push_back({float(radius * std::sin(polar) * std::cos(azimuth)),
+                                      float(radius * std::cos(polar)),
+                                      float(radius * std::sin(polar) * std::sin(azimuth))});
+        }
+    for (int band = 0; band < bands; ++band)
+        for (int slice = 0; slice < slices; ++slice) {
+            const int next = (slice + 1) % slices;
+            const int a = band * slices + slice, b = band * slices + next;
+            const int c = a + slices, d = b + slices;
+            sphere.triangles.push_back({a, b, c});
+            sphere.triangles.push_back({b, d, c});
+        }
+    return sphere;
 }
 
 std::string CubeAsObj(const CubeModel& cube, bool faceNormals) {

@@ -21,6 +21,9 @@ CubeModel Cube(Point3 centre, float halfSize);
 // A flat square of n by n unit cells in the plane z = 0, two triangles each
 // (20000 for n = 100): larger than a pipe holds once converted.
 CubeModel Grid(int n);
+// A sphere of that radius about the origin, in slices of longitude and half
+// as many bands of latitude (its poles' triangles have no area).
+CubeModel Sphere(float radius, int slices);
 
 // OBJ; with faceNormals, every face carries its outward normal ("vn").
 std::string CubeAsObj(const CubeModel& cube, bool faceNormals);
