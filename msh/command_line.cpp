@@ -76,10 +76,11 @@ std::vector<CommandHelp> Commands() {
          "transparent: an RGBA PNG whose background has alpha 0. --turntable N\n"
          "(1 to " + std::to_string(kMaxAnimationFrames) + "): a looping GIF of N frames, frame k turned --yaw + k * 360 / N\n"
          "degrees, at --fps F frames a second (" + std::to_string(kMinFramesPerSecond) + " to " + std::to_string(kMaxFramesPerSecond) + ", default " + std::to_string(kDefaultFramesPerSecond) + "), each shown\n"
-         "1/F s to the nearest hundredth (GIF's unit; 12: 0.08 s); its one palette\n"
-         "holds every colour when the ramp's and the background are at most 256,\n"
-         "else the frames are quantised (and msh says so); with --background\n"
-         "transparent the background is the GIF's transparent colour"},
+         "1/F s to the nearest hundredth, halves up (GIF's unit; 12: 0.08 s). Its\n"
+         "one palette holds every colour drawn (the background, the outline's black\n"
+         "and the ramp's colours that the shading reaches) while they are at most\n"
+         "256; past that the ramp's are quantised, and msh says so. With\n"
+         "--background transparent the background is the GIF's transparent colour"},
 #endif
 #if !MSH_MODEL_COMMANDS
         {"info", "FILE.msh", "describe a mesh file: header count, whole records, bounding box, odd normals"},
