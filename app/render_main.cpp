@@ -74,15 +74,12 @@ int main(int argc, char** argv) {
     const RenderOptions options = ParseRenderOptions(argc, argv);
     g_rotationY = options.yaw;
     g_rotationX = options.pitch;
-    // A square drawing area of the larger side, of which the picture is the middle.
+    if (options.transparent) KeepFrameAlpha();
+    // A picture is the middle of a square drawing area of its larger side.
     const int side = std::max(options.width, options.height);
     if (options.cropped) CropFramesTo(options.width, options.height);
-    if (options.transparent) KeepFrameAlpha();
     // The context first: it is made while msh may still be writing the mesh.
-    if (options.cropped)
-        OpenViewerWindow(side, side);
-    else
-        OpenViewerWindow(options.width, options.height);
+    OpenViewerWindow(options.cropped ? side : options.width, options.cropped ? side : options.height);
     LoadMesh();
     const ImageRecord ramp = ReadRamp();
     if (!OpenGlTakesRamp(ramp))

@@ -2,6 +2,7 @@
 
 #include <gif_lib.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <string>
@@ -58,8 +59,10 @@ bool PutAnimation(GifFileType* gif, const GifAnimation& animation, const GifFram
     ColorMapObject* colours = MakeColourMap(animation.palette);
     if (!colours) return false;
     EGifSetGifVersion(gif, true);  // the extensions are GIF89a's
-    const bool described =
-        EGifPutScreenDesc(gif, animation.width, animation.height, 8, 0, colours) == GIF_OK && PutLoopForever(gif);
+    // A frame is cleared to the background colour, which is then the transparent one.
+    const int background = std::max(animation.transparentIndex, 0);
+    const bool described = EGifPutScreenDesc(gif, animation.width, animation.height, 8, background, colours) == GIF_OK &&
+                           PutLoopForever(gif);
     GifFreeMapObject(colours);
     if (!described) return false;
     std::vector<std::uint8_t> pixels(std::size_t(animation.width) * animation.height);

@@ -458,6 +458,7 @@ TEST_F(RenderTest, ATransparentTurntableSeesThroughItsBackgroundAlone) {
         SCOPED_TRACE("frame " + std::to_string(k));
         const GifFrame& frame = gif.frames[std::size_t(k)];
         EXPECT_EQ(frame.disposal, 2) << "cleared to the background";
+        EXPECT_EQ(frame.transparentIndex, gif.backgroundIndex) << "which is see-through";
         const Screenshot picture =
             RenderPicture({"--picture", "120x80", "--yaw", std::to_string(180 * k), "--pitch", "30"});
         std::string difference;

@@ -25,6 +25,7 @@ GifFrame FrameOf(GifFileType* file, int index) {
     if (DGifSavedExtensionToGCB(file, index, &control) == GIF_OK) {
         frame.delayHundredths = control.DelayTime;
         frame.disposal = control.DisposalMode;
+        frame.transparentIndex = control.TransparentColor;
     }
     const ColorMapObject* palette = image.ImageDesc.ColorMap ? image.ImageDesc.ColorMap : file->SColorMap;
     frame.picture.width = image.ImageDesc.Width;
@@ -53,6 +54,7 @@ bool ReadGifFile(const std::string& path, GifRead& gif, std::string& error) {
         gif.width = file->SWidth;
         gif.height = file->SHeight;
         gif.paletteColours = file->SColorMap ? file->SColorMap->ColorCount : 0;
+        gif.backgroundIndex = file->SBackGroundColor;
         gif.loopsForever = file->ImageCount > 0 && LoopsForever(file->SavedImages[0]);
         for (int i = 0; i < file->ImageCount; ++i) {
             gif.localPalettes = gif.localPalettes || file->SavedImages[i].ImageDesc.ColorMap;
