@@ -64,7 +64,8 @@ void DrawTurntable() {
     const Result<bool> quantised = WriteTurntable(g_turntable);
     if (!quantised) ExitWithError(g_turntable.gifPath, quantised.reason());
     if (*quantised)
-        Say(std::string(g_turntable.gifPath) + ": its frames have more colours than a GIF's 256: they are quantised");
+        Say(std::string(g_turntable.gifPath) +
+            ": its frames have more colours than one GIF palette holds (256): they are quantised");
 }
 
 }  // namespace

@@ -61,8 +61,9 @@ bool PutAnimation(GifFileType* gif, const GifAnimation& animation, const GifFram
     EGifSetGifVersion(gif, true);  // the extensions are GIF89a's
     // A frame is cleared to the background colour, which is then the transparent one.
     const int background = std::max(animation.transparentIndex, 0);
-    const bool described = EGifPutScreenDesc(gif, animation.width, animation.height, 8, background, colours) == GIF_OK &&
-                           PutLoopForever(gif);
+    const bool described =
+        EGifPutScreenDesc(gif, animation.width, animation.height, 8, background, colours) == GIF_OK &&
+        PutLoopForever(gif);
     GifFreeMapObject(colours);
     if (!described) return false;
     std::vector<std::uint8_t> pixels(std::size_t(animation.width) * animation.height);

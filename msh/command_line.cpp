@@ -74,8 +74,11 @@ std::vector<CommandHelp> Commands() {
          "middle of the viewer's square drawing area of the larger side (at most\n"
          "what the OpenGL context takes); needs no display. --background\n"
          "transparent: an RGBA PNG whose background has alpha 0. --turntable N\n"
-         "(1 to " + std::to_string(kMaxAnimationFrames) + "): a looping GIF of N frames, frame k turned --yaw + k * 360 / N\n"
-         "degrees, at --fps F frames a second (" + std::to_string(kMinFramesPerSecond) + " to " + std::to_string(kMaxFramesPerSecond) + ", default " + std::to_string(kDefaultFramesPerSecond) + "), each shown\n"
+         "(1 to " + std::to_string(kMaxAnimationFrames) +
+         "): a looping GIF of N frames, frame k turned --yaw + k * 360 / N\n"
+         "degrees, at --fps F frames a second (" + std::to_string(kMinFramesPerSecond) + " to " +
+         std::to_string(kMaxFramesPerSecond) + ", default " + std::to_string(kDefaultFramesPerSecond) +
+         "), each shown\n"
          "1/F s to the nearest hundredth, halves up (GIF's unit; 12: 0.08 s). Its\n"
          "one palette holds every colour drawn (the background, the outline's black\n"
          "and the ramp's colours that the shading reaches) while they are at most\n"

@@ -437,7 +437,8 @@ TEST_F(RenderTest, EachFrameShowsItsFrameRatesDelayInHundredths) {
     UseShippedFiles();
     for (const auto& [fps, delay] : {std::pair{1, 100}, {7, 14}, {8, 13}, {12, 8}, {30, 3}, {40, 3}, {50, 2}}) {
         SCOPED_TRACE(std::to_string(fps) + " a second");
-        const RunResult run = Render({"rate.gif", "--turntable", "2", "--picture", "8x8", "--fps", std::to_string(fps)});
+        const RunResult run =
+            Render({"rate.gif", "--turntable", "2", "--picture", "8x8", "--fps", std::to_string(fps)});
         ASSERT_EQ(run.status, 0) << run.output;
         const GifRead gif = ReadGif("rate.gif");
         ASSERT_EQ(gif.frames.size(), 2u);
@@ -485,7 +486,8 @@ TEST_F(RenderTest, AManyColouredRampIsQuantisedAndSaysSo) {
     const RunResult run = Render({"many.gif", "--turntable", "3", "--picture", "200x200", "--pitch", "20"});
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_EQ(run.output,
-              "quillmere_render: many.gif: its frames have more colours than a GIF's 256: they are quantised\n");
+              "quillmere_render: many.gif: its frames have more colours than one GIF palette holds (256): they are "
+              "quantised\n");
     const GifRead gif = ReadGif("many.gif");
     EXPECT_LE(gif.paletteColours, 256);
     ASSERT_EQ(gif.frames.size(), 3u);

@@ -151,7 +151,8 @@ TEST_F(ModelRenderTest, BadInputEndsWithOneErrorLineAndNoPicture) {
         {{"render", "cube.obj", "out.png", "--ramp", "wide.dib"},
          "msh: wide.dib: OpenGL refuses it as a shading ramp (100000 pixels wide)", 1},
         {{"render", "cube.obj", "folder.png"}, "msh: folder.png: cannot write it: Is a directory", 1},
-        {{"render", "cube.obj", "folder.gif", "--turntable", "2"}, "msh: folder.gif: cannot write it: Is a directory", 1},
+        {{"render", "cube.obj", "folder.gif", "--turntable", "2"},
+         "msh: folder.gif: cannot write it: Is a directory", 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(Joined(c.arguments));
@@ -305,7 +306,8 @@ TEST_F(ModelRenderTest, AManyColouredRampGivesAQuantisedGifAndOneLine) {
     const RunResult rendered =
         Msh({"render", "cube.obj", "many.gif", "--turntable", "2", "--ramp", "many.dib"}, directory.path());
     EXPECT_EQ(rendered.status, 0);
-    EXPECT_EQ(rendered.errors, "msh: many.gif: its frames have more colours than a GIF's 256: they are quantised\n");
+    EXPECT_EQ(rendered.errors,
+              "msh: many.gif: its frames have more colours than one GIF palette holds (256): they are quantised\n");
     EXPECT_EQ(Gif(directory.File("many.gif")).frames.size(), 2u);
 }
 

@@ -52,7 +52,8 @@ Screenshot Cropped(const Screenshot& picture, int left, int top, int width, int 
     for (int y = top; y < top + height; ++y)
         for (int x = left; x < left + width; ++x) {
             const Pixel pixel = picture.At(x, y);
-            part.rgb.insert(part.rgb.end(), {std::uint8_t(pixel.red), std::uint8_t(pixel.green), std::uint8_t(pixel.blue)});
+            part.rgb.insert(part.rgb.end(),
+                            {std::uint8_t(pixel.red), std::uint8_t(pixel.green), std::uint8_t(pixel.blue)});
         }
     return part;
 }
