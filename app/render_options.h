@@ -10,8 +10,8 @@ struct RenderOptions {
     int width = 400, height = 400;
     bool cropped = false;
     float yaw = 0.0f, pitch = 0.0f;
-    bool transparent = false;    // --background transparent
-    int turntableFrames = 0;     // 0: one picture
+    bool transparent = false;  // --background transparent
+    int turntableFrames = 0;   // 0: one picture
     int framesPerSecond = kDefaultFramesPerSecond;
 };
 

@@ -9,10 +9,11 @@
 
 struct Turntable {
     const char* gifPath = nullptr;
-    int frames = 1;              // frame k at yaw + k * 360 / frames degrees
+    int frames = 1;  // frame k at yaw + k * 360 / frames degrees
     float yaw = 0.0f;
-    int delayHundredths = 0;     // each frame's
-    bool transparent = false;    // the background as the GIF's transparent colour (frames read back as RGBA)
+    int delayHundredths = 0;  // each frame's
+    // The background as the GIF's transparent colour: frames read back as RGBA.
+    bool transparent = false;
     std::vector<Rgb8> rampColours;  // the ramp's colours that the shading can draw
 };
 

@@ -9,17 +9,17 @@
 struct GifFrame {
     Screenshot picture;            // each pixel in its palette colour
     std::vector<bool> seeThrough;  // by pixel, top to bottom: the transparent entry
-    int delayHundredths = -1;       // -1: no graphics control block
-    int disposal = 0;
-    int transparentIndex = -1;      // the palette entry that is see-through, or -1
+    int delayHundredths = -1;      // -1: no graphics control block
+    int disposal = 0;              // giflib's DISPOSE_*
+    int transparentIndex = -1;     // the palette entry that is see-through, or -1
 };
 
 struct GifRead {
     int width = 0, height = 0;
-    int paletteColours = 0;       // the global palette's entries
-    int backgroundIndex = 0;      // the entry a frame is cleared to
-    bool loopsForever = false;    // a NETSCAPE2.0 extension with loop count 0
-    bool localPalettes = false;   // some frame has one of its own
+    int paletteColours = 0;      // the global palette's entries
+    int backgroundIndex = 0;     // the entry a frame is cleared to
+    bool loopsForever = false;   // a NETSCAPE2.0 extension with loop count 0
+    bool localPalettes = false;  // some frame has one of its own
     std::vector<GifFrame> frames;
 };
 
