@@ -6,8 +6,6 @@
 
 #include "result.h"
 
-constexpr char kBatchPictureExtension[] = ".png";
-
 // The file name of in without its extension, then extension:
 // "models/part.v2.stl" gives "part.v2.png". Empty when in names no file.
 std::string PictureName(const std::string& in, const std::string& extension);

@@ -23,7 +23,9 @@
 #if MSH_MODEL_COMMANDS
 #include "model_import.h"
 #endif
+#include "animation_timing.h"
 #include "batch_names.h"
+#include "picture_options.h"
 #include "report.h"
 #include "result.h"
 
@@ -68,22 +70,35 @@ std::vector<CommandHelp> Commands() {
          "the folder when the viewer ends, and exit with the viewer's status"},
 #endif
 #if MSH_RENDER_COMMAND
-        {"render", "IN OUT.png [--size WxH] [--yaw DEG] [--pitch DEG] [--no-fit]\n"
-                   "             [--ramp FILE.dib | --bands DARK,MIDDLE,BRIGHT]\n"
+        {"render", "IN OUT.png [--size WxH] [--yaw DEG] [--pitch DEG] [--background transparent]\n"
+                   "             [--ramp FILE.dib | --bands DARK,MIDDLE,BRIGHT] [--no-fit]\n"
                    "             [--time-limit SECONDS] [--memory-limit MIB]\n"
+                   "  msh render IN OUT.gif --turntable N [--fps F] [the options above]\n"
                    "  msh render IN... --out-dir DIR [--jobs N] [--skip-existing] [the options above]",
          "write the picture that the viewer shows of IN, turned --yaw degrees\n"
          "about the vertical axis (Right, Left) and --pitch degrees about the\n"
-         "horizontal one (Down, Up), any finite angles, default 0, at a drawing\n"
-         "area of WxH pixels (default 400x400, at most what the OpenGL context\n"
-         "takes), as an 8-bit RGB PNG; needs no display.\n"
-         "With --out-dir, a picture DIR/NAME.png of each IN (NAME: its file name\n"
-         "without the extension; two INs of one NAME are refused), made by N\n"
-         "jobs side by side (default: one a core, at most " + std::to_string(kMostBatchJobs) + "), the default\n"
-         "--memory-limit of each cut so that all fit in the machine's memory. A\n"
-         "model that fails is said and skipped; one line a model, then a summary;\n"
-         "exits with 1 when any failed. --skip-existing leaves a picture that is\n"
-         "there already, to go on with a batch that was stopped"},
+         "horizontal one (Down, Up), any finite angles, default 0, as an 8-bit\n"
+         "RGB PNG of WxH pixels (default 400x400) in the model's proportions: the\n"
+         "middle of the viewer's square drawing area of the larger side (at most\n"
+         "what the OpenGL context takes); needs no display. --background\n"
+         "transparent: an RGBA PNG whose background has alpha 0. --turntable N\n"
+         "(1 to " + std::to_string(kMaxAnimationFrames) +
+         "): a looping GIF of N frames, frame k turned --yaw + k * 360 / N\n"
+         "degrees, at --fps F frames a second (" + std::to_string(kMinFramesPerSecond) + " to " +
+         std::to_string(kMaxFramesPerSecond) + ", default " + std::to_string(kDefaultFramesPerSecond) +
+         "), each shown\n"
+         "1/F s to the nearest hundredth, halves up (GIF's unit; 12: 0.08 s). Its\n"
+         "one palette holds every colour drawn (the background, the outline's black\n"
+         "and the ramp's colours that the shading reaches) while they are at most\n"
+         "256; past that the ramp's are quantised, and msh says so. With\n"
+         "--background transparent the background is the GIF's transparent colour.\n"
+         "With --out-dir, a picture DIR/NAME.png (or .gif) of each IN (NAME: its\n"
+         "file name without the extension; two INs of one NAME are refused), made\n"
+         "by N jobs side by side (default: one a core, at most " + std::to_string(kMostBatchJobs) + "), the\n"
+         "default --memory-limit of each cut so that all fit in the machine's\n"
+         "memory. A model that fails is said and skipped; one line a model, then a\n"
+         "summary; exits with 1 when any failed. --skip-existing leaves a picture\n"
+         "that is there already, to go on with a batch that was stopped"},
 #endif
 #if !MSH_MODEL_COMMANDS
         {"info", "FILE.msh", "describe a mesh file: header count, whole records, bounding box, odd normals"},
@@ -162,7 +177,7 @@ std::string Lower(std::string text) {
 
 // What OUT of each command must end in, any case.
 const std::map<std::string, std::vector<std::string>> kOutExtensions{
-    {"cylinder", {".msh"}}, {"ramp", {".dib", ".bmp"}}, {"convert", {".msh"}}, {"render", {".png"}}};
+    {"cylinder", {".msh"}}, {"ramp", {".dib", ".bmp"}}, {"convert", {".msh"}}, {"render", {".png", ".gif"}}};
 
 Status CheckOut(const std::string& command, const std::string& out) {
     const std::vector<std::string>& allowed = kOutExtensions.at(command);
@@ -320,11 +335,19 @@ std::optional<int> ParseCommandLine(int argc, char** argv, MshCommand& command) 
             return bands ? Status() : Status(Failure{bands.reason()});
         });
     if (name == "render") {
+        // The renderer's --size is the viewer's drawing area; msh's keeps the proportions.
         parser.Value(app, "--size", [&](const std::string& v) {
             const Status size = CheckSize(v);
-            if (size) command.renderArguments.insert(command.renderArguments.end(), {"--size", v});
+            if (size) command.renderArguments.insert(command.renderArguments.end(), {"--picture", v});
             return size;
         });
+        for (const auto& [option, check] : {std::pair{"--background", CheckBackground},
+                                            {"--turntable", CheckTurntableFrames}, {"--fps", CheckFramesPerSecond}})
+            parser.Value(app, option, [&, option = option, check = check](const std::string& v) {
+                const Status checked = check(v);
+                if (checked) command.renderArguments.insert(command.renderArguments.end(), {option, v});
+                return checked;
+            });
         for (const char* option : {"--yaw", "--pitch"})
             parser.Value(app, option, [&, option](const std::string& v) {
                 const Status angle = CheckAngle(option, v);
@@ -395,14 +418,22 @@ std::optional<int> ParseCommandLine(int argc, char** argv, MshCommand& command) 
     command.in = inText;
     command.out = outText;
     command.fit = !noFit;
+    const bool turntable = name == "render" && app.count("--turntable") > 0;
     if (batch) {
         command.ins = renderFiles;
-        const Status named = CheckPictureNames(command.ins, kBatchPictureExtension);
+        command.pictureExtension = turntable ? ".gif" : ".png";
+        const Status paired = CheckAnimationPairing(command.pictureExtension, turntable, app.count("--fps") > 0);
+        if (!paired) return Mistake(name, paired.reason());
+        const Status named = CheckPictureNames(command.ins, command.pictureExtension);
         return named ? std::nullopt : std::optional<int>(Mistake(name, named.reason()));
     }
     if (writesOut) {
         const Status out = CheckOut(name, command.out);
         if (!out) return Mistake(name, out.reason());
+    }
+    if (name == "render") {
+        const Status paired = CheckAnimationPairing(command.out, turntable, app.count("--fps") > 0);
+        if (!paired) return Mistake(name, paired.reason());
     }
     if (takesIn && writesOut && SameFile(command.in, command.out))
         return Mistake(name, "OUT '" + command.out + "' is IN itself: it would replace the model");

@@ -17,15 +17,18 @@ struct MshCommand {
     std::optional<RampBands> bands;  // ramp, view and render: --bands
     bool fit = true;
     ImportLimits limits;
-    // render: --size, --yaw and --pitch as checked, for the renderer.
+    // render: --size (as the renderer's --picture), --yaw, --pitch,
+    // --background, --turntable and --fps as checked, for the renderer.
     std::vector<std::string> renderArguments;
     bool memoryLimitGiven = false;
 
-    // render --out-dir DIR: a picture of each model of ins in outDir, by
-    // jobs side by side (0: one a core), each model's own msh render taking
-    // modelOptions (the options as given, the batch's own left out).
+    // render --out-dir DIR: a picture of each model of ins in outDir, named
+    // with pictureExtension (.png, or .gif for a turntable), by jobs side by
+    // side (0: one a core), each model's own msh render taking modelOptions
+    // (the options as given, the batch's own left out).
     std::vector<std::string> ins;
     std::string outDir;
+    std::string pictureExtension;
     int jobs = 0;
     bool skipExisting = false;
     std::vector<std::string> modelOptions;

@@ -1,8 +1,9 @@
 // The toolkit's headless backend: an OpenGL context from Mesa's EGL on the
 // surfaceless platform (no window system, no display), drawing into an
 // offscreen framebuffer of the window's size. PresentFrame reads the frame
-// back; the event loop reshapes and paints once, then writes the last frame
-// presented to the PNG file named by WriteFramesTo.
+// back, or the part of it that CropFramesTo keeps; the event loop reshapes
+// and paints once, then writes the last frame presented to the PNG file named
+// by WriteFramesTo.
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
 
@@ -23,10 +24,11 @@
 namespace {
 
 unsigned g_mode = 0;
-int g_width = 0, g_height = 0;
+int g_width = 0, g_height = 0;  // the drawing area, as the program sees its window
+int g_cropWidth = 0, g_cropHeight = 0;  // the picture kept of it; 0: all of it
 EGLDisplay g_display = EGL_NO_DISPLAY;
 std::string g_pngPath;
-std::vector<std::uint8_t> g_frame;  // the last frame presented, RGB, bottom row first; empty before
+PresentedFrame g_frame;
 
 // In the shape of the program's own lines, which a program running it may
 // rewrite as its own.
@@ -74,13 +76,26 @@ void CheckSizeFits() {
     glGetIntegerv(GL_MAX_VIEWPORT_DIMS, viewport);
     glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &renderbuffer);
     const int widest = std::min(viewport[0], renderbuffer), tallest = std::min(viewport[1], renderbuffer);
-    if (g_width < 1 || g_height < 1 || g_width > widest || g_height > tallest)
-        ExitWithError("a " + SizeText(g_width, g_height) + " drawing area is beyond this context, which takes 1x1 to " +
-             SizeText(widest, tallest));
+    if (g_width >= 1 && g_height >= 1 && g_width <= widest && g_height <= tallest) return;
+    const std::string area = SizeText(g_width, g_height) + " drawing area";
+    const std::string beyond = g_cropWidth ? SizeText(g_cropWidth, g_cropHeight) + " picture needs a " + area + ","
+                                           : area + " is";
+    ExitWithError("a " + beyond + " beyond this context, which takes 1x1 to " + SizeText(widest, tallest));
 }
 
+// Where the picture's bottom-left pixel lies in the drawing area.
+int CropLeft() { return (g_width - g_frame.width) / 2; }
+int CropBottom() { return g_height - g_frame.height - (g_height - g_frame.height) / 2; }
+
 // One colour buffer (RGBA, 8 bits a channel) and, when asked for, a 16-bit
-// depth buffer, as a window of that display mode would have.
+// depth buffer, as a window of that display mode would have, both of the
+// whole drawing area: a picture cut from it is read back from there. A
+// framebuffer of the picture alone, under a viewport reaching beyond it,
+// would take less memory (a 16000x100 picture 10 MB rather than the square's
+// 1.5 GB), but the viewport transform rounds otherwise at another offset, and
+// an edge pixel here and there falls the other way: the picture would not be
+// the middle of the whole drawing area pixel for pixel. The square costs what
+// a square picture of that side costs, within what the context takes.
 void MakeFramebuffer() {
     if (std::atoi(reinterpret_cast<const char*>(glGetString(GL_VERSION))) < 3)
         ExitWithError("OpenGL 3.0 or later is needed for an offscreen framebuffer");
@@ -110,14 +125,23 @@ void MakeFramebuffer() {
 }
 
 void WriteLastFrame() {
-    if (g_frame.empty()) ExitWithError(g_pngPath + ": no frame was presented to write to it");
-    const Status written = WritePngFile(g_pngPath, g_width, g_height, g_frame);
+    if (g_frame.pixels.empty()) ExitWithError(g_pngPath + ": no frame was presented to write to it");
+    const Status written = WritePngFile(g_pngPath, g_frame.width, g_frame.height, g_frame.channels, g_frame.pixels);
     if (!written) ExitWithError(g_pngPath + ": " + written.reason());
 }
 
 }  // namespace
 
 void WriteFramesTo(const char* pngPath) { g_pngPath = pngPath; }
+
+void CropFramesTo(int width, int height) {
+    g_cropWidth = width;
+    g_cropHeight = height;
+}
+
+void KeepFrameAlpha() { g_frame.channels = 4; }
+
+const PresentedFrame& LastFrame() { return g_frame; }
 
 void SetDisplayMode(unsigned mode) { g_mode = mode; }
 
@@ -128,6 +152,8 @@ void SetWindowRect(int, int, int width, int height) {
 
 void OpenBackendWindow(const char*) {
     if (g_mode & kDisplayIndexColour) ExitWithError("colour-index display mode: only RGBA is offered");
+    g_frame.width = g_cropWidth ? g_cropWidth : g_width;
+    g_frame.height = g_cropHeight ? g_cropHeight : g_height;
     StartContext();
     MakeFramebuffer();
 }
@@ -150,7 +176,8 @@ int RunEventLoop(DisplayHandler display) {
 // The finished frame becomes the one shown (and written), as a buffer swap
 // makes the back buffer the one shown.
 void PresentFrame() {
-    g_frame.resize(std::size_t(g_width) * g_height * 3);
+    g_frame.pixels.resize(std::size_t(g_frame.width) * g_frame.height * g_frame.channels);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);  // rows unpadded, as the PNG writer takes them
-    glReadPixels(0, 0, g_width, g_height, GL_RGB, GL_UNSIGNED_BYTE, g_frame.data());
+    glReadPixels(CropLeft(), CropBottom(), g_frame.width, g_frame.height, g_frame.channels == 4 ? GL_RGBA : GL_RGB,
+                 GL_UNSIGNED_BYTE, g_frame.pixels.data());
 }

@@ -1,10 +1,10 @@
 # Shared by run.sh and test.sh: installs missing Debian packages and builds.
 # Sourced, not run.
 
-# Packages for building and running the viewer, the headless renderer and msh
-# (the importer: assimp).
+# Packages for building and running the viewer, the headless renderer (its
+# PNG and GIF files: libpng, giflib) and msh (the importer: assimp).
 QUILLMERE_RUN_PACKAGES=(g++ make cmake freeglut3-dev libgl1-mesa-dev libgl1-mesa-dri libegl-dev libpng-dev
-                        libassimp-dev libcli11-dev)
+                        libgif-dev libassimp-dev libcli11-dev)
 # Further packages for the tests: GoogleTest, an X server with the tools
 # that drive and read it, clang for the fuzzers, valgrind for the memory check,
 # strace to see what a save asks of the system, and assimp's own test models,

@@ -1,12 +1,16 @@
 // Per-vertex cel shading: the view rotation of the normals and the shade levels.
 #pragma once
 
+#include "bitmap_writer.h"
 #include "matrix4.h"
 #include "shade_levels.h"
 
 // The current view rotation, (rotation about Y) * (rotation about X); rebuilt
 // before every frame, read by Mesh::DrawShaded.
 extern Matrix4 g_normalRotation;
+
+// The outline's colour.
+constexpr Rgb8 kOutlineColour{0, 0, 0};
 
 // Level for the shade value d (the light direction dotted with the turned
 // normal, neither normalised): 0.6 from 0.6f up, 0.3 from 0.2f up, else 0.0,

@@ -28,7 +28,7 @@ void Mesh::DrawWithOutline() {
     glDisable(GL_LIGHTING);
     glDisable(GL_TEXTURE_1D);
     glDisable(GL_TEXTURE_2D);
-    glColor3f(0.0f, 0.0f, 0.0f);
+    glColor3ub(kOutlineColour.red, kOutlineColour.green, kOutlineColour.blue);
     glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
     glPushMatrix();
     glScalef(kOutlineScale, kOutlineScale, kOutlineScale);

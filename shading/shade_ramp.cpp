@@ -1,8 +1,10 @@
 #include "shade_ramp.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "bitmap_image.h"
+#include "cel_shading.h"
 
 GLuint g_rampTexture = 0;
 std::unique_ptr<ImageRecord> g_rampImage;
@@ -32,4 +34,14 @@ void LoadShadeRamp() {
     }
     glTexImage1D(GL_TEXTURE_1D, 0, GL_RGB8, g_rampImage->width, 0, GL_BGR_EXT, GL_UNSIGNED_BYTE,
                  g_rampImage->pixels.data());
+}
+
+std::vector<Rgb8> RampColoursDrawn(const ImageRecord& image) {
+    const int texels = std::min(image.width, static_cast<int>(kShadeBright * image.width) + 2);
+    std::vector<Rgb8> colours;
+    for (int texel = 0; texel < texels; ++texel) {
+        const unsigned char* stored = &image.pixels[std::size_t(texel) * 3];
+        colours.push_back(Rgb8{stored[2], stored[1], stored[0]});
+    }
+    return colours;
 }

@@ -2,7 +2,9 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
+#include "bitmap_writer.h"
 #include "image_record.h"
 #include "opengl.h"
 
@@ -24,3 +26,10 @@ bool OpenGlTakesRamp(const ImageRecord& image);
 // GL context. Only the first stored row is used, with red and blue exchanged
 // (the pixels are RGB, the upload reads them as BGR).
 void LoadShadeRamp();
+
+// The colours that the shaded pass can draw with image as the ramp: the
+// texels of its first stored row that the levels, interpolated between
+// kShadeDark and kShadeBright, pick (s picks texel floor(s * width)) and the
+// next one for rounding, as shown (red and blue exchanged, as the upload
+// reads them).
+std::vector<Rgb8> RampColoursDrawn(const ImageRecord& image);

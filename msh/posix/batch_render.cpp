@@ -133,7 +133,7 @@ int RenderBatch(const MshCommand& command) {
     while ((next < command.ins.size() && !Interruption()) || !running.empty()) {
         while (next < command.ins.size() && int(running.size()) < jobs && !Interruption()) {
             const std::string& in = command.ins[next++];
-            const std::string out = (std::filesystem::path(command.outDir) / PictureName(in, kBatchPictureExtension)).string();
+            const std::string out = (std::filesystem::path(command.outDir) / PictureName(in, command.pictureExtension)).string();
             if (command.skipExisting && std::filesystem::exists(out, error)) {
                 std::printf("msh: %s: skipped, %s is there already\n", Printable(in).c_str(), Printable(out).c_str());
                 ++skipped;

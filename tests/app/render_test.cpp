@@ -16,6 +16,7 @@
 
 #include "bitmap_builder.h"
 #include "fixtures.h"
+#include "gif_reader.h"
 #include "picture_compare.h"
 #include "png_reader.h"
 #include "program_run.h"
@@ -71,6 +72,31 @@ protected:
         EXPECT_FALSE(png.transparency) << "no transparent colour";
         return png.picture;
     }
+    // The 8-bit RGBA picture in the folder's file of that name, kept.
+    PngFile ReadRgbaOutput(const std::string& name) {
+        PngFile png;
+        EXPECT_TRUE(ReadPngFile(directory.File(name), png)) << "no readable " << name;
+        pictures.Keep(name, png.picture);
+        EXPECT_EQ(png.bitDepth, 8);
+        EXPECT_EQ(png.colourType, PNG_COLOR_TYPE_RGB_ALPHA);
+        return png;
+    }
+    // The GIF file of that name in the folder, whole; a test failure otherwise.
+    GifRead ReadGif(const std::string& name) {
+        GifRead gif;
+        std::string error;
+        EXPECT_TRUE(ReadGifFile(directory.File(name), gif, error)) << name << ": " << error;
+        for (std::size_t k = 0; k < gif.frames.size(); ++k)
+            pictures.Keep(name + "-" + std::to_string(k), gif.frames[k].picture);
+        return gif;
+    }
+    // The renderer's PNG picture for these arguments, kept under name.
+    Screenshot RenderPicture(std::vector<std::string> arguments, const std::string& name = "picture.png") {
+        arguments.insert(arguments.begin(), name);
+        const RunResult run = Render(arguments);
+        EXPECT_EQ(run.status, 0) << run.output;
+        return ReadOutput(name);
+    }
     std::set<std::string> Entries() const {
         std::set<std::string> names;
         for (const auto& entry : fs::directory_iterator(directory.path())) names.insert(entry.path().filename());
@@ -85,14 +111,14 @@ protected:
     }
     // Whether the program holds the temporary file of out.png open: named,
     // or (an O_TMPFILE) not yet, when it shows as "FOLDER/#INODE (deleted)".
-    bool HoldsTemporary(pid_t pid) const {
+    bool HoldsTemporary(pid_t pid, const std::string& out = "out.png") const {
         std::error_code error;
         const fs::directory_iterator end;
         for (fs::directory_iterator fd("/proc/" + std::to_string(pid) + "/fd", error); !error && fd != end;
              fd.increment(error)) {
             const std::string target = fs::read_symlink(fd->path(), error).string();
             if (target.rfind(directory.path() + "/", 0) != 0) continue;
-            if (target.find("/#") != std::string::npos || target.find("/out.png.tmp-") != std::string::npos)
+            if (target.find("/#") != std::string::npos || target.find("/" + out + ".tmp-") != std::string::npos)
                 return true;
         }
         return false;
@@ -198,6 +224,7 @@ TEST_F(RenderTest, NearerSurfaceHidesFartherOneDrawnAfterIt) {
 TEST_F(RenderTest, BadCommandLineOrOutputEndsWithOneLineAndNoPicture) {
     UseShippedFiles();
     fs::create_directory(directory.File("folder.png"));
+    fs::create_directory(directory.File("folder.gif"));
     const std::string prefix = "quillmere_render: ";
     const struct {
         const char* name;
@@ -225,6 +252,27 @@ TEST_F(RenderTest, BadCommandLineOrOutputEndsWithOneLineAndNoPicture) {
         {"no output file", {"--yaw", "10"}, 2, "no output file"},
         {"output file named ''", {"", "--yaw", "10"}, 2, "the output file's name is empty"},
         {"output file without .png", {"out.txt"}, 2, "out.txt: the output file's name must end in .png"},
+        {"picture 0 high", {"out.png", "--picture", "400x0"}, 2, "--picture takes WIDTHxHEIGHT"},
+        {"size and picture", {"out.png", "--size", "40x40", "--picture", "40x20"}, 2,
+         "--size and --picture exclude each other"},
+        {"picture beyond the context", {"out.png", "--picture", "100000x40"}, 1,
+         "a 100000x40 picture needs a 100000x100000 drawing area, beyond this context, which takes 1x1 to "},
+        {"background opaque", {"out.png", "--background", "white"}, 2,
+         "--background takes only \"transparent\", not \"white\""},
+        {"background without a value", {"out.png", "--background"}, 2, "--background needs a value"},
+        {"turntable of 0", {"out.gif", "--turntable", "0"}, 2,
+         "--turntable takes a whole number of frames from 1 to 3600, not \"0\""},
+        {"turntable beyond its most", {"out.gif", "--turntable", "3601"}, 2, "--turntable takes a whole number"},
+        {"turntable of a fraction", {"out.gif", "--turntable", "2.5"}, 2, "--turntable takes a whole number"},
+        {"fps of 0", {"out.gif", "--turntable", "2", "--fps", "0"}, 2,
+         "--fps takes a whole number of frames a second from 1 to 50, not \"0\""},
+        {"fps beyond its most", {"out.gif", "--turntable", "2", "--fps", "51"}, 2, "--fps takes a whole number"},
+        {"fps without a turntable", {"out.png", "--fps", "10"}, 2, "--fps is the frame rate of a --turntable"},
+        {"GIF without a turntable", {"out.GIF"}, 2, "out.GIF: a GIF is written only of a --turntable"},
+        {"turntable into a PNG", {"out.png", "--turntable", "2"}, 2,
+         "out.png: --turntable writes a GIF, so the output file's name must end in .gif"},
+        {"turntable into a folder", {"folder.gif", "--turntable", "2"}, 1,
+         "folder.gif: cannot write it: " + std::string(std::strerror(EISDIR))},
         {"unknown option", {"out.png", "--zoom", "2"}, 2, "unexpected \"--zoom\""},
         {"output in a missing folder", {"missing/out.png"}, 1,
          "missing/out.png: cannot write it: " + std::string(std::strerror(ENOENT))},
@@ -239,6 +287,7 @@ TEST_F(RenderTest, BadCommandLineOrOutputEndsWithOneLineAndNoPicture) {
         EXPECT_EQ(run.errors.find('\n'), run.errors.size() - 1) << "one line: " << run.errors;
         EXPECT_EQ(Entries(), before);
         EXPECT_TRUE(fs::is_empty(directory.File("folder.png")));
+        EXPECT_TRUE(fs::is_empty(directory.File("folder.gif")));
     }
 }
 
@@ -303,6 +352,194 @@ TEST_F(RenderTest, HangUpIgnoredAtTheStartStaysIgnored) {
     EXPECT_EQ(renderer->WaitForExit(50), 0) << renderer->Errors();
     EXPECT_EQ(OutputEntries(), std::set<std::string>{"out.png"});
     EXPECT_EQ(ReadOutput().width, kLargeSide);
+}
+
+// A picture is the middle of the square drawing area of its larger side,
+// pixel for pixel; where a margin is odd, its extra pixel is to the right or
+// at the bottom.
+TEST_F(RenderTest, APictureIsTheMiddleOfTheSquareOfItsLargerSide) {
+    UseShippedFiles();
+    const std::vector<std::string> view{"--yaw", "30", "--pitch", "20"};
+    for (const auto& [width, height] : {std::pair{400, 200}, {200, 400}, {401, 200}, {37, 120}, {120, 120}}) {
+        const std::string picture = std::to_string(width) + "x" + std::to_string(height);
+        SCOPED_TRACE(picture);
+        const int side = std::max(width, height);
+        std::vector<std::string> square{"--size", std::to_string(side) + "x" + std::to_string(side)};
+        square.insert(square.end(), view.begin(), view.end());
+        std::vector<std::string> cut{"--picture", picture};
+        cut.insert(cut.end(), view.begin(), view.end());
+        const Screenshot middle =
+            Cropped(RenderPicture(square, "square.png"), (side - width) / 2, (side - height) / 2, width, height);
+        std::string difference;
+        EXPECT_TRUE(SamePicture(RenderPicture(cut), middle, 0, &difference)) << difference;
+    }
+}
+
+// The background goes see-through and nothing else changes: every pixel's
+// colour is the opaque picture's, the background's alpha 0, the model's
+// (its outline's black and the ramp's bands) 255.
+TEST_F(RenderTest, ATransparentBackgroundHasAlpha0AndTheModelIsOpaque) {
+    UseShippedFiles();
+    const std::vector<std::string> view{"--picture", "300x200", "--yaw", "40", "--pitch", "25"};
+    const Screenshot opaque = RenderPicture(view);
+    std::vector<std::string> transparent = view;
+    transparent.insert(transparent.end(), {"--background", "transparent"});
+    transparent.insert(transparent.begin(), "see-through.png");
+    const RunResult run = Render(transparent);
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(run.output, "");
+    const PngFile png = ReadRgbaOutput("see-through.png");
+    std::string difference;
+    EXPECT_TRUE(SamePicture(png.picture, opaque, 0, &difference)) << difference;
+    ASSERT_EQ(png.alpha.size(), std::size_t(300 * 200));
+    std::size_t seeThrough = 0, outline = 0;
+    for (int pixel = 0; pixel < 300 * 200; ++pixel) {
+        const Pixel colour = opaque.At(pixel % 300, pixel / 300);
+        ASSERT_EQ(int(png.alpha[pixel]), IsViewerBackground(colour) ? 0 : 255) << pixel << ": " << Describe(colour);
+        seeThrough += png.alpha[pixel] == 0;
+        outline += Near(colour, kBlack, 0);
+    }
+    EXPECT_GT(seeThrough, 0u);
+    EXPECT_GT(outline, 0u);
+    EXPECT_LT(seeThrough + outline, std::size_t(300 * 200)) << "the shaded model too";
+}
+
+// Frame k of a turntable of N is the picture at --yaw YAW + k * 360 / N, pixel
+// for pixel (the shipped ramp's colours fit one palette), in a GIF that loops
+// for ever, every frame whole and shown 1/12 s (8 hundredths) by default.
+TEST_F(RenderTest, TurntableFramesAreThePicturesAtEvenTurns) {
+    UseShippedFiles();
+    const RunResult run =
+        Render({"spin.gif", "--turntable", "6", "--picture", "160x100", "--yaw", "10", "--pitch", "20"});
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(run.output, "") << "nothing quantised";
+    const GifRead gif = ReadGif("spin.gif");
+    EXPECT_EQ(gif.width, 160);
+    EXPECT_EQ(gif.height, 100);
+    EXPECT_TRUE(gif.loopsForever);
+    EXPECT_FALSE(gif.localPalettes);
+    ASSERT_EQ(gif.frames.size(), 6u);
+    for (int k = 0; k < 6; ++k) {
+        SCOPED_TRACE("frame " + std::to_string(k));
+        const GifFrame& frame = gif.frames[std::size_t(k)];
+        EXPECT_EQ(frame.delayHundredths, 8);
+        EXPECT_EQ(frame.disposal, 1) << "left in place";
+        EXPECT_EQ(std::count(frame.seeThrough.begin(), frame.seeThrough.end(), true), 0);
+        const Screenshot picture =
+            RenderPicture({"--picture", "160x100", "--yaw", std::to_string(10 + 60 * k), "--pitch", "20"});
+        std::string difference;
+        EXPECT_TRUE(SamePicture(frame.picture, picture, 0, &difference)) << difference;
+    }
+}
+
+// 1/F s to the nearest hundredth, halves up.
+TEST_F(RenderTest, EachFrameShowsItsFrameRatesDelayInHundredths) {
+    UseShippedFiles();
+    for (const auto& [fps, delay] : {std::pair{1, 100}, {7, 14}, {8, 13}, {12, 8}, {30, 3}, {40, 3}, {50, 2}}) {
+        SCOPED_TRACE(std::to_string(fps) + " a second");
+        const RunResult run =
+            Render({"rate.gif", "--turntable", "2", "--picture", "8x8", "--fps", std::to_string(fps)});
+        ASSERT_EQ(run.status, 0) << run.output;
+        const GifRead gif = ReadGif("rate.gif");
+        ASSERT_EQ(gif.frames.size(), 2u);
+        for (const GifFrame& frame : gif.frames) EXPECT_EQ(frame.delayHundredths, delay);
+    }
+}
+
+// The background is the GIF's transparent colour, shown as the background
+// by readers without transparency, and each frame clears it for the next.
+TEST_F(RenderTest, ATransparentTurntableSeesThroughItsBackgroundAlone) {
+    UseShippedFiles();
+    const RunResult run = Render({"clear.gif", "--turntable", "2", "--picture", "120x80", "--pitch", "30",
+                                  "--background", "transparent"});
+    ASSERT_EQ(run.status, 0) << run.output;
+    const GifRead gif = ReadGif("clear.gif");
+    ASSERT_EQ(gif.frames.size(), 2u);
+    for (int k = 0; k < 2; ++k) {
+        SCOPED_TRACE("frame " + std::to_string(k));
+        const GifFrame& frame = gif.frames[std::size_t(k)];
+        EXPECT_EQ(frame.disposal, 2) << "cleared to the background";
+        EXPECT_EQ(frame.transparentIndex, gif.backgroundIndex) << "which is see-through";
+        const Screenshot picture =
+            RenderPicture({"--picture", "120x80", "--yaw", std::to_string(180 * k), "--pitch", "30"});
+        std::string difference;
+        EXPECT_TRUE(SamePicture(frame.picture, picture, 0, &difference)) << difference;
+        for (int pixel = 0; pixel < 120 * 80; ++pixel)
+            ASSERT_EQ(frame.seeThrough[std::size_t(pixel)], IsViewerBackground(picture.At(pixel % 120, pixel / 120)))
+                << pixel;
+    }
+}
+
+// A ramp of 600 colours, of which the shading reaches the first 360 or so:
+// more than one palette holds. The frames are quantised, the run says so in
+// one line, and the GIF is whole, its background and outline exact.
+TEST_F(RenderTest, AManyColouredRampIsQuantisedAndSaysSo) {
+    UseShippedFiles();
+    BitmapRecipe recipe;
+    recipe.width = 600;
+    recipe.height = 1;
+    Bytes row;
+    for (int texel = 0; texel < recipe.width; ++texel)
+        row.insert(row.end(), {std::uint8_t(texel % 256), std::uint8_t(texel / 3), std::uint8_t(255 - texel / 3)});
+    recipe.data = Rows({row});
+    WriteBytes(directory.File("tex4.dib"), Build(recipe));
+    const RunResult run = Render({"many.gif", "--turntable", "3", "--picture", "200x200", "--pitch", "20"});
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(run.output,
+              "quillmere_render: many.gif: its frames have more colours than one GIF palette holds (256): they are "
+              "quantised\n");
+    const GifRead gif = ReadGif("many.gif");
+    EXPECT_LE(gif.paletteColours, 256);
+    ASSERT_EQ(gif.frames.size(), 3u);
+    // The background and the outline keep their own colours.
+    for (int k = 0; k < 3; ++k) {
+        SCOPED_TRACE("frame " + std::to_string(k));
+        const Screenshot picture =
+            RenderPicture({"--picture", "200x200", "--yaw", std::to_string(120 * k), "--pitch", "20"});
+        int kept = 0;
+        for (int y = 0; y < 200; ++y)
+            for (int x = 0; x < 200; ++x) {
+                const Pixel drawn = picture.At(x, y), written = gif.frames[std::size_t(k)].picture.At(x, y);
+                if (!IsViewerBackground(drawn) && !Near(drawn, kBlack, 0)) continue;
+                ++kept;
+                ASSERT_TRUE(Near(written, drawn, 0)) << x << ", " << y << ": " << Describe(written);
+            }
+        EXPECT_LT(kept, 200 * 200) << "the shaded model too";
+    }
+}
+
+// A write that fails part way (the file size limit, whose signal is
+// ignored) leaves the GIF that was there as it was, with nothing beside it.
+TEST_F(RenderTest, AFailedGifWriteLeavesTheOldFile) {
+    UseShippedFiles();
+    WriteBytes(directory.File("old.gif"), Bytes{'o', 'l', 'd'});
+    const std::set<std::string> before = Entries();
+    RunOptions options;
+    options.folder = directory.path();
+    options.capture = Capture::kApart;
+    options.limits = {{RLIMIT_FSIZE, 16384}};
+    options.ignoredSignals = {SIGXFSZ};
+    const RunResult run = RunProgram({RENDER_PATH, "old.gif", "--turntable", "40"}, options);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.errors, "quillmere_render: old.gif: cannot write it: " + std::string(std::strerror(EFBIG)) + "\n");
+    EXPECT_EQ(Entries(), before);
+    EXPECT_EQ(ReadBytes(directory.File("old.gif")), (Bytes{'o', 'l', 'd'}));
+}
+
+// A signal while the frames are written leaves neither the GIF nor its
+// temporary file.
+TEST_F(RenderTest, SignalDuringATurntableLeavesNoFile) {
+    UseShippedFiles();
+    RunOptions options;
+    options.folder = directory.path();
+    WindowProgram renderer({RENDER_PATH, "out.gif", "--turntable", "3600"}, options);
+    const pid_t pid = renderer.ProcessId();
+    ASSERT_TRUE(WaitUntil([&] { return HoldsTemporary(pid, "out.gif") || !renderer.Running(); }, 50))
+        << renderer.Errors();
+    ASSERT_TRUE(renderer.Running()) << renderer.Errors();
+    kill(pid, SIGINT);
+    EXPECT_EQ(renderer.WaitForExit(30), -SIGINT) << renderer.Errors();
+    for (const std::string& name : Entries()) EXPECT_EQ(name.rfind("out.gif", 0), std::string::npos) << name;
 }
 
 }  // namespace

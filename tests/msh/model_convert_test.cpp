@@ -537,7 +537,8 @@ TEST(MshHelp, ListsEveryCommandWithItsOptionsAndLimits) {
           std::string("convert IN OUT.msh"), std::string("--no-fit"), std::string("--time-limit"),
           std::string("--memory-limit"), std::string("view IN"), std::string("--ramp FILE.dib"), limits, crease,
           std::string("render IN OUT.png"), std::string("--size WxH"), std::string("--yaw DEG"),
-          std::string("--pitch DEG"), std::string("needs no display"), std::string("model's own folder"),
+          std::string("--pitch DEG"), std::string("needs no display"), std::string("--background transparent"),
+          std::string("render IN OUT.gif --turntable N [--fps F]"), std::string("model's own folder"),
           std::string("render IN... --out-dir DIR [--jobs N] [--skip-existing]"),
           std::string("--version")})
         EXPECT_NE(help.output.find(part), std::string::npos) << part;
@@ -597,7 +598,7 @@ TEST(MshCommandLine, EachMistakeIsOneLineBeforeAnyWork) {
         {{"info", model, "--memory-limit", "10"},
          "msh: info: --memory-limit takes MiB from 64 to 1048576, not '10'; see msh info --help"},
         {{"render", model, directory.File("out.jpg")},
-         "msh: render: OUT '" + directory.File("out.jpg") + "' must end in .png; see msh render --help"},
+         "msh: render: OUT '" + directory.File("out.jpg") + "' must end in .png or .gif; see msh render --help"},
         {{"convert", model, directory.File("out.obj")},
          "msh: convert: OUT '" + directory.File("out.obj") + "' must end in .msh; see msh convert --help"},
         {{"ramp", directory.File("ramp.png")},

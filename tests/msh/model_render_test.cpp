@@ -11,6 +11,7 @@
 
 #include "bitmap_builder.h"
 #include "byte_files.h"
+#include "gif_reader.h"
 #include "model_files.h"
 #include "msh_run.h"
 #include "picture_compare.h"
@@ -45,6 +46,22 @@ protected:
         return png;
     }
     bool TemporaryFolderGone() const { return std::filesystem::is_empty(temporary); }
+    // msh render of args[1] into args[2] (a PNG file here) and that picture.
+    Screenshot Rendered(const std::vector<std::string>& args) {
+        const RunResult rendered = Msh(args);
+        EXPECT_EQ(rendered.status, 0) << rendered.errors;
+        EXPECT_EQ(rendered.errors, "");
+        return Picture(args.at(2)).picture;
+    }
+    GifRead Gif(const std::string& path) {
+        GifRead gif;
+        std::string error;
+        EXPECT_TRUE(ReadGifFile(path, gif, error)) << path << ": " << error;
+        for (std::size_t k = 0; k < gif.frames.size(); ++k)
+            pictures.Keep(std::filesystem::path(path).filename().string() + "-" + std::to_string(k),
+                          gif.frames[k].picture);
+        return gif;
+    }
 
     FailurePictures pictures;
     TemporaryDirectory directory;
@@ -113,6 +130,7 @@ TEST_F(ModelRenderTest, BadInputEndsWithOneErrorLineAndNoPicture) {
     wide.data = Rows({Bytes(std::size_t(wide.width) * 3, 0x80)});
     WriteBytes(directory.File("wide.dib"), Build(wide));
     std::filesystem::create_directory(directory.File("folder.png"));
+    std::filesystem::create_directory(directory.File("folder.gif"));
     const struct {
         std::vector<std::string> arguments;
         std::string line;
@@ -133,6 +151,8 @@ TEST_F(ModelRenderTest, BadInputEndsWithOneErrorLineAndNoPicture) {
         {{"render", "cube.obj", "out.png", "--ramp", "wide.dib"},
          "msh: wide.dib: OpenGL refuses it as a shading ramp (100000 pixels wide)", 1},
         {{"render", "cube.obj", "folder.png"}, "msh: folder.png: cannot write it: Is a directory", 1},
+        {{"render", "cube.obj", "folder.gif", "--turntable", "2"},
+         "msh: folder.gif: cannot write it: Is a directory", 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(Joined(c.arguments));
@@ -148,11 +168,13 @@ TEST_F(ModelRenderTest, BadInputEndsWithOneErrorLineAndNoPicture) {
     WriteBytes(directory.File("grid.stl"), CubeAsBinaryStl(Grid(100)));
     const RunResult huge = Msh({"render", "grid.stl", "out.png", "--size", "100000x400"}, directory.path());
     EXPECT_EQ(huge.status, 1);
-    EXPECT_EQ(huge.errors.rfind("msh: a 100000x400 drawing area is beyond this context", 0), 0u) << huge.errors;
+    EXPECT_EQ(huge.errors.rfind("msh: a 100000x400 picture needs a 100000x100000 drawing area, beyond this context", 0),
+              0u)
+        << huge.errors;
     EXPECT_EQ(std::count(huge.errors.begin(), huge.errors.end(), '\n'), 1) << huge.errors;
     for (const auto& entry : std::filesystem::directory_iterator(directory.path())) {
         const std::string name = entry.path().filename().string();
-        EXPECT_TRUE(name == "folder.png" || name.find(".png") == std::string::npos) << entry.path();
+        EXPECT_TRUE(name.rfind("folder.", 0) == 0 || name.find(".png") == std::string::npos) << entry.path();
     }
 }
 
@@ -188,6 +210,142 @@ TEST_F(ModelRenderTest, AnOutThatIsALinkWritesTheLinkedFile) {
     ASSERT_EQ(Msh({"render", directory.File("cube.obj"), directory.File("link.png")}).status, 0);
     EXPECT_TRUE(std::filesystem::is_symlink(directory.File("link.png")));
     EXPECT_EQ(Picture(directory.File("pictures/cube.png")).picture.width, 400);
+}
+
+// The smallest box around the pixels that are not the background.
+struct Box {
+    int left, top, right, bottom;
+    int Width() const { return right - left + 1; }
+    int Height() const { return bottom - top + 1; }
+};
+Box ModelBox(const Screenshot& picture) {
+    Box box{picture.width, picture.height, -1, -1};
+    for (int y = 0; y < picture.height; ++y)
+        for (int x = 0; x < picture.width; ++x) {
+            if (IsViewerBackground(picture.At(x, y))) continue;
+            box = Box{std::min(box.left, x), std::min(box.top, y), std::max(box.right, x), std::max(box.bottom, y)};
+        }
+    return box;
+}
+
+// A sphere stays round in a wide or a tall picture, which is the middle of
+// the square picture of its larger side pixel for pixel (--no-fit: the
+// fitted sphere would fill the square beyond the short side).
+TEST_F(ModelRenderTest, ANonSquarePictureKeepsTheModelsProportions) {
+    WriteText(directory.File("sphere.obj"), CubeAsObj(Sphere({0, 0, 0}, 0.5f, 48), false));
+    const std::string in = directory.File("sphere.obj");
+    const Screenshot square = Rendered({"render", in, directory.File("square.png"), "--size", "800x800", "--no-fit"});
+    for (const auto& [width, height] : {std::pair{800, 400}, {400, 800}}) {
+        const std::string size = std::to_string(width) + "x" + std::to_string(height);
+        SCOPED_TRACE(size);
+        const Screenshot picture = Rendered({"render", in, directory.File(size + ".png"), "--size", size, "--no-fit"});
+        ASSERT_EQ(picture.width, width);
+        ASSERT_EQ(picture.height, height);
+        const Box box = ModelBox(picture);
+        EXPECT_GT(box.Width(), 100);
+        EXPECT_LE(std::abs(box.Width() - box.Height()), 1) << box.Width() << "x" << box.Height();
+        std::string difference;
+        EXPECT_TRUE(SamePicture(picture, Cropped(square, (800 - width) / 2, (800 - height) / 2, width, height), 0,
+                                &difference))
+            << difference;
+    }
+    EXPECT_TRUE(TemporaryFolderGone());
+}
+
+// The model's colours unchanged, and the background's alpha 0.
+TEST_F(ModelRenderTest, ATransparentBackgroundKeepsEveryColour) {
+    WriteText(directory.File("cube.obj"), CubeAsObj(Cube({0, 0, 0}, 1), false));
+    const std::string in = directory.File("cube.obj"), out = directory.File("clear.png");
+    const Screenshot opaque = Rendered({"render", in, directory.File("opaque.png"), "--yaw", "30", "--pitch", "20"});
+    const RunResult rendered = Msh({"render", in, out, "--yaw", "30", "--pitch", "20", "--background", "transparent"});
+    ASSERT_EQ(rendered.status, 0) << rendered.errors;
+    const PngFile png = Picture(out);
+    ASSERT_EQ(png.colourType, 6) << "RGBA";
+    std::string difference;
+    EXPECT_TRUE(SamePicture(png.picture, opaque, 0, &difference)) << difference;
+    ASSERT_EQ(png.alpha.size(), std::size_t(400 * 400));
+    for (int pixel = 0; pixel < 400 * 400; ++pixel)
+        ASSERT_EQ(int(png.alpha[pixel]), IsViewerBackground(opaque.At(pixel % 400, pixel / 400)) ? 0 : 255) << pixel;
+}
+
+// The model converted once, and frame k the picture that msh render gives
+// at --yaw k * 360 / N; --fps reaches the renderer.
+TEST_F(ModelRenderTest, ATurntableIsThePicturesAtEvenTurns) {
+    WriteText(directory.File("cube.obj"), CubeAsObj(Cube({3, 0, 0}, 1), false));
+    const std::string in = directory.File("cube.obj"), out = directory.File("spin.gif");
+    const RunResult rendered =
+        Msh({"render", in, out, "--turntable", "4", "--fps", "25", "--size", "120x80", "--pitch", "15"});
+    ASSERT_EQ(rendered.status, 0) << rendered.errors;
+    EXPECT_EQ(rendered.errors, "");
+    const GifRead gif = Gif(out);
+    EXPECT_TRUE(gif.loopsForever);
+    ASSERT_EQ(gif.frames.size(), 4u);
+    for (int k = 0; k < 4; ++k) {
+        SCOPED_TRACE("frame " + std::to_string(k));
+        EXPECT_EQ(gif.frames[std::size_t(k)].delayHundredths, 4);
+        const Screenshot picture = Rendered({"render", in, directory.File("frame.png"), "--yaw",
+                                             std::to_string(90 * k), "--size", "120x80", "--pitch", "15"});
+        std::string difference;
+        EXPECT_TRUE(SamePicture(gif.frames[std::size_t(k)].picture, picture, 0, &difference)) << difference;
+    }
+    EXPECT_TRUE(TemporaryFolderGone());
+}
+
+// More colours in the ramp than a GIF's palette: msh says in one line that
+// the frames are quantised, and the GIF is written.
+TEST_F(ModelRenderTest, AManyColouredRampGivesAQuantisedGifAndOneLine) {
+    WriteText(directory.File("cube.obj"), CubeAsObj(Cube({0, 0, 0}, 1), false));
+    BitmapRecipe many;
+    many.width = 1000;
+    many.height = 1;
+    Bytes row;
+    for (int texel = 0; texel < many.width; ++texel)
+        row.insert(row.end(), {std::uint8_t(texel % 256), std::uint8_t(texel / 4), 128});
+    many.data = Rows({row});
+    WriteBytes(directory.File("many.dib"), Build(many));
+    const RunResult rendered =
+        Msh({"render", "cube.obj", "many.gif", "--turntable", "2", "--ramp", "many.dib"}, directory.path());
+    EXPECT_EQ(rendered.status, 0);
+    EXPECT_EQ(rendered.errors,
+              "msh: many.gif: its frames have more colours than one GIF palette holds (256): they are quantised\n");
+    EXPECT_EQ(Gif(directory.File("many.gif")).frames.size(), 2u);
+}
+
+// A turntable's options and OUT that do not go together, or values out of
+// range: one line and status 2 before any work (IN does not exist, and is
+// never looked at), nothing written.
+TEST_F(ModelRenderTest, TurntableAndBackgroundMistakesEndBeforeAnyWork) {
+    const struct {
+        std::vector<std::string> arguments;
+        std::string line;
+    } cases[] = {
+        {{"out.gif"}, "OUT 'out.gif' is a GIF, written only of a --turntable"},
+        {{"out.png", "--turntable", "4"}, "--turntable writes a GIF: OUT 'out.png' must end in .gif"},
+        {{"out.png", "--fps", "10"}, "--fps is the frame rate of a --turntable"},
+        {{"out.txt"}, "OUT 'out.txt' must end in .png or .gif"},
+        {{"out.gif", "--turntable", "0"}, "--turntable takes a whole number of frames from 1 to 3600, not '0'"},
+        {{"out.gif", "--turntable", "3601"}, "--turntable takes a whole number of frames from 1 to 3600, not '3601'"},
+        {{"out.gif", "--turntable", "ten"}, "--turntable takes a whole number of frames from 1 to 3600, not 'ten'"},
+        {{"out.gif", "--turntable", "4", "--fps", "0"},
+         "--fps takes a whole number of frames a second from 1 to 50, not '0'"},
+        {{"out.gif", "--turntable", "4", "--fps", "51"},
+         "--fps takes a whole number of frames a second from 1 to 50, not '51'"},
+        {{"out.gif", "--turntable", "4", "--fps", "12.5"},
+         "--fps takes a whole number of frames a second from 1 to 50, not '12.5'"},
+        {{"out.png", "--background", "white"}, "--background takes only 'transparent', not 'white'"},
+        {{"out.png", "--background"}, "--background needs a value"},
+        {{"out.gif", "--turntable", "2", "--turntable", "3"}, "--turntable is given twice"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args{"render", "missing.obj"};
+        args.insert(args.end(), c.arguments.begin(), c.arguments.end());
+        SCOPED_TRACE(Joined(args));
+        const RunResult refused = Msh(args, directory.path());
+        EXPECT_EQ(refused.status, 2);
+        EXPECT_EQ(refused.errors, "msh: render: " + c.line + "; see msh render --help\n");
+        EXPECT_TRUE(TemporaryFolderGone());
+        EXPECT_FALSE(std::filesystem::exists(directory.File(c.arguments[0])));
+    }
 }
 
 }  // namespace

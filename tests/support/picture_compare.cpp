@@ -45,6 +45,19 @@ bool SamePicture(const Screenshot& a, const Screenshot& b, int tolerance, std::s
     return differing == 0;
 }
 
+Screenshot Cropped(const Screenshot& picture, int left, int top, int width, int height) {
+    Screenshot part;
+    part.width = width;
+    part.height = height;
+    for (int y = top; y < top + height; ++y)
+        for (int x = left; x < left + width; ++x) {
+            const Pixel pixel = picture.At(x, y);
+            part.rgb.insert(part.rgb.end(),
+                            {std::uint8_t(pixel.red), std::uint8_t(pixel.green), std::uint8_t(pixel.blue)});
+        }
+    return part;
+}
+
 void FailurePictures::Keep(const std::string& name, const Screenshot& picture) {
     for (auto& [kept, held] : pictures_) {
         if (kept != name) continue;

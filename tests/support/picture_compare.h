@@ -14,6 +14,10 @@
 // (top to bottom, left to right) with both its colours.
 bool SamePicture(const Screenshot& a, const Screenshot& b, int tolerance, std::string* difference);
 
+// The width x height pixels of picture whose top-left one is (left, top);
+// throws std::out_of_range when they reach outside it.
+Screenshot Cropped(const Screenshot& picture, int left, int top, int width, int height);
+
 // The pictures that the running test looks at, each under a name, saved if
 // it fails: at its end each goes to failed-SUITE.TEST-NAME.ppm in the folder
 // the test runs in (CTest's: the test's folder under BUILD/tests), and one more failure message

@@ -15,18 +15,31 @@ bool ReadInto(png_structp reader, png_infop info, std::FILE* file, PngFile& png)
     png.bitDepth = png_get_bit_depth(reader, info);
     png.colourType = png_get_color_type(reader, info);
     png.transparency = png_get_valid(reader, info, PNG_INFO_tRNS) != 0;
-    if (png.bitDepth != 8 || png.colourType != PNG_COLOR_TYPE_RGB) return true;
+    const bool withAlpha = png.colourType == PNG_COLOR_TYPE_RGB_ALPHA;
+    if (png.bitDepth != 8 || !(withAlpha || png.colourType == PNG_COLOR_TYPE_RGB)) return true;
     Screenshot& picture = png.picture;
     picture.width = static_cast<int>(png_get_image_width(reader, info));
     picture.height = static_cast<int>(png_get_image_height(reader, info));
-    picture.rgb.resize(std::size_t(picture.width) * picture.height * 3);
+    const std::size_t channels = withAlpha ? 4 : 3, stride = std::size_t(picture.width) * channels;
+    // An RGBA file's rows go to alpha first, which SplitAlpha then parts.
+    std::vector<std::uint8_t>& rows = withAlpha ? png.alpha : picture.rgb;
+    rows.resize(stride * picture.height);
     // An interlaced file's passes all land on the same rows.
     const int passes = png_set_interlace_handling(reader);
     for (int pass = 0; pass < passes; ++pass)
-        for (int y = 0; y < picture.height; ++y)
-            png_read_row(reader, &picture.rgb[std::size_t(y) * picture.width * 3], nullptr);
+        for (int y = 0; y < picture.height; ++y) png_read_row(reader, &rows[std::size_t(y) * stride], nullptr);
     png_read_end(reader, nullptr);
     return true;
+}
+
+void SplitAlpha(PngFile& png) {
+    if (png.colourType != PNG_COLOR_TYPE_RGB_ALPHA || png.bitDepth != 8) return;
+    std::vector<std::uint8_t> rgba;
+    rgba.swap(png.alpha);
+    for (std::size_t pixel = 0; pixel < rgba.size() / 4; ++pixel) {
+        png.picture.rgb.insert(png.picture.rgb.end(), &rgba[pixel * 4], &rgba[pixel * 4 + 3]);
+        png.alpha.push_back(rgba[pixel * 4 + 3]);
+    }
 }
 
 }  // namespace
@@ -39,5 +52,6 @@ bool ReadPngFile(const std::string& path, PngFile& png) {
     const bool read = info && ReadInto(reader, info, file, png);
     png_destroy_read_struct(&reader, &info, nullptr);
     std::fclose(file);
+    if (read) SplitAlpha(png);
     return read;
 }
