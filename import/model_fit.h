@@ -39,6 +39,33 @@ struct ViewFit {
 // when all points coincide.
 ViewFit FitToView(std::size_t count, const TriangleMaker& make);
 
+// How a fit frames a model in the view (DisplayFrame's: the model turned by
+// pitch about x, then by yaw about the vertical, kModelDistance ahead of the
+// eye): its outline fills the picture
+enum class FitMode {
+    kSeen,  // at the framing's yaw and pitch, centred, a margin short of the tighter side
+    kSpin,  // at every yaw at the framing's pitch, centred: a turntable's frames
+    kTurn,  // at every orientation (FitToView)
+    kNone,  // not at all: the file's coordinates
+};
+
+struct Framing {
+    FitMode mode = FitMode::kTurn;
+    double yawDegrees = 0, pitchDegrees = 0;
+    // The picture's half extents in the normalized coordinates of the
+    // square drawing area that holds it (-1 to 1 both ways): the larger is 1.
+    double halfWidth = 1, halfHeight = 1;
+};
+
+// The fit of the count triangles that make gives as framing asks (not
+// kNone): kTurn is FitToView, scaled down for a picture narrower than its
+// square so that the bounding sphere's outline spans the same share of its
+// narrower side; kSeen and kSpin fit the outline exactly under the view's
+// perspective, and scale down where filling the picture would bring the
+// outline nearer the eye than kModelDistance - kFitOutlineRadius. Its scale
+// is 0 when all points coincide. A few passes over the triangles.
+ViewFit FitModel(std::size_t count, const TriangleMaker& make, const Framing& framing);
+
 // Moves and scales the positions of count triangles as fit says; normals
 // are left as they are (the scale is uniform).
 void Place(const ViewFit& fit, Triangle* triangles, std::size_t count);

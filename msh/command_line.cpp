@@ -20,6 +20,7 @@
 #endif
 #if MSH_MODEL_COMMANDS
 #include "model_import.h"
+#include "model_view_options.h"
 #endif
 #include "report.h"
 #include "result.h"
@@ -50,25 +51,28 @@ std::vector<CommandHelp> Commands() {
 #if MSH_MODEL_COMMANDS
         {"info", "FILE.msh [--time-limit SECONDS] [--memory-limit MIB]",
          "describe a mesh file: header count, whole records, bounding box, odd normals"},
-        {"convert", "IN OUT.msh [--no-fit] [--time-limit SECONDS] [--memory-limit MIB]",
+        {"convert", "IN OUT.msh [--up AXIS] [--fit MODE] [--no-fit] [--time-limit SECONDS]\n"
+                    "             [--memory-limit MIB]",
          "convert a model (OBJ, STL, PLY, glTF/GLB, FBX, 3DS, Collada, ... or a mesh\n"
          "file, which is copied as it is) into a mesh file for the viewer: all its\n"
          "meshes, triangulated; points, lines and triangles without area dropped;\n"
          "normals kept, or made smooth up to a crease angle of " + Number(kCreaseAngleDegrees) + " degrees;\n"
-         "fitted to the view unless --no-fit. A failed conversion leaves OUT as it was."},
-        {"view", "IN [--ramp FILE.dib] [--no-fit] [--time-limit SECONDS] [--memory-limit MIB]",
+         "turned up and fitted to the view (--fit default turn). A failed conversion\n"
+         "leaves OUT as it was."},
+        {"view", "IN [--ramp FILE.dib] [--up AXIS] [--fit MODE] [--no-fit] [--time-limit SECONDS]\n"
+                 "             [--memory-limit MIB]",
          "convert IN into a private temporary folder with the shipped ramp (or\n"
          "FILE.dib), show it in the viewer, remove the folder when the viewer ends,\n"
-         "and exit with the viewer's status"},
+         "and exit with the viewer's status (--fit default turn)"},
 #endif
 #if MSH_RENDER_COMMAND
-        {"render", "IN OUT.png [--size WxH] [--yaw DEG] [--pitch DEG] [--ramp FILE.dib] [--no-fit]\n"
-                   "             [--time-limit SECONDS] [--memory-limit MIB]",
+        {"render", "IN OUT.png [--size WxH] [--yaw DEG] [--pitch DEG] [--ramp FILE.dib] [--up AXIS]\n"
+                   "             [--fit MODE] [--no-fit] [--time-limit SECONDS] [--memory-limit MIB]",
          "write the picture that the viewer shows of IN, turned --yaw degrees\n"
          "about the vertical axis (Right, Left) and --pitch degrees about the\n"
          "horizontal one (Down, Up), any finite angles, default 0, at a drawing\n"
          "area of WxH pixels (default 400x400, at most what the OpenGL context\n"
-         "takes), as an 8-bit RGB PNG; needs no display"},
+         "takes), as an 8-bit RGB PNG; needs no display (--fit default seen)"},
 #endif
 #if !MSH_MODEL_COMMANDS
         {"info", "FILE.msh", "describe a mesh file: header count, whole records, bounding box, odd normals"},
@@ -85,7 +89,13 @@ const std::string kModelNotes =
     ", from " + Number(double(kMinImportMemoryMiB)) + " to\n" + Number(double(kMaxImportMemoryMiB)) +
     "). A mesh file given as IN is read there too. The importer opens only regular files\n"
     "in the model's own folder or below it: a reference (a buffer, a material library, a\n"
-    "texture) that leads elsewhere is not opened; without it the model fails if it needs it.\n";
+    "texture) that leads elsewhere is not opened; without it the model fails if it needs it.\n"
+    "--up AXIS (" + UpChoices() + ", default auto): the model's axis that is turned to point\n"
+    "up; auto is +z for STL and 3MF, which declare no axis, and no turn for other formats (the\n"
+    "importer turns those that declare one). --fit MODE (" + FitChoices() + "): seen fills the\n"
+    "picture at --yaw and --pitch, spin keeps the model whole at every yaw at --pitch, turn at\n"
+    "every orientation (the viewer's user turns it), none keeps the file's coordinates, as\n"
+    "--no-fit does. A mesh file given as IN is copied record for record: not turned, not fitted.\n";
 #endif
 
 // "  msh NAME SYNOPSIS", the text beside it from column 26, or below it
@@ -169,8 +179,7 @@ Status CheckAngle(const std::string& option, const std::string& text) {
     return {};
 }
 
-Status CheckSize(const std::string& text) {
-    int width = 0, height = 0;
+Status CheckSize(const std::string& text, int& width, int& height) {
     const char* last = text.data() + text.size();
     const auto w = std::from_chars(text.data(), last, width);
     const bool separated = w.ec == std::errc() && w.ptr != last && *w.ptr == 'x';
@@ -260,8 +269,15 @@ std::optional<int> ParseCommandLine(int argc, char** argv, MshCommand& command) 
     std::string inText, outText;
     if (takesIn) app.add_option(name == "info" ? "FILE.msh" : "IN", inText);
     if (writesOut) app.add_option(name == "ramp" ? "OUT.dib" : name == "render" ? "OUT.png" : "OUT.msh", outText);
+#if MSH_MODEL_COMMANDS
     bool noFit = false;
-    if (takesModel) app.add_flag("--no-fit", noFit);
+    if (takesModel) {
+        command.framing.mode = DefaultFit(name);
+        parser.Value(app, "--up", [&](const std::string& v) { return ReadUp(v, command.up); });
+        parser.Value(app, "--fit", [&](const std::string& v) { return ReadFit(v, command.framing.mode); });
+        app.add_flag("--no-fit", noFit);
+    }
+#endif
     // Only where they are read in a child do model and mesh files have limits.
     if (takesModel || (MSH_MODEL_COMMANDS && name == "info")) {
         for (const char* option : {"--time-limit", "--memory-limit"})
@@ -276,14 +292,25 @@ std::optional<int> ParseCommandLine(int argc, char** argv, MshCommand& command) 
         });
     if (name == "render") {
         parser.Value(app, "--size", [&](const std::string& v) {
-            const Status size = CheckSize(v);
+            int width = 0, height = 0;
+            const Status size = CheckSize(v, width, height);
             if (size) command.renderArguments.insert(command.renderArguments.end(), {"--size", v});
+#if MSH_MODEL_COMMANDS
+            // The picture is the middle of a square drawing area of its larger side.
+            command.framing.halfWidth = double(width) / std::max(width, height);
+            command.framing.halfHeight = double(height) / std::max(width, height);
+#endif
             return size;
         });
         for (const char* option : {"--yaw", "--pitch"})
             parser.Value(app, option, [&, option](const std::string& v) {
                 const Status angle = CheckAngle(option, v);
                 if (angle) command.renderArguments.insert(command.renderArguments.end(), {option, v});
+#if MSH_MODEL_COMMANDS
+                // As the renderer reads it, a float.
+                (option == std::string("--yaw") ? command.framing.yawDegrees : command.framing.pitchDegrees) =
+                    std::strtof(v.c_str(), nullptr);
+#endif
                 return angle;
             });
     }
@@ -324,9 +351,14 @@ std::optional<int> ParseCommandLine(int argc, char** argv, MshCommand& command) 
         const Status checked = parser.checks[option](text);
         if (!checked) return Mistake(name, checked.reason());
     }
+#if MSH_MODEL_COMMANDS
+    if (noFit) {
+        const Status agreed = ReadNoFit(parser.values["--fit"], command.framing.mode);
+        if (!agreed) return Mistake(name, agreed.reason());
+    }
+#endif
     command.in = inText;
     command.out = outText;
-    command.fit = !noFit;
     if (writesOut) {
         const Status out = CheckOut(name, command.out);
         if (!out) return Mistake(name, out.reason());
