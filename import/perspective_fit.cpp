@@ -23,7 +23,7 @@ constexpr double kPi = 3.14159265358979323846;
 // The looser side's extents are centred to within this, in the square's
 // normalized coordinates; each pass that gets them closer adds the points
 // that reach farthest, and after this many the last centre stands.
-constexpr double kCentringTolerance = 1e-9;
+constexpr double kCentringTolerance = 1e-7;
 constexpr int kMostCentringPasses = 6;
 
 // A turn as rows of a matrix.
@@ -147,7 +147,7 @@ double ExtentFor(const std::vector<Side>& points, double h, double target) {
 // One axis of the picture as the fit frames it.
 struct Axis {
     double target = 0;        // its extent when it is the tighter side
-    Reach atZero, atTarget;   // from the first pass
+    Reach atTarget;           // from the first pass
     bool symmetric = false;   // centred whatever the eye's distance (spin's x)
     double tightEye = 0;      // the eye's distance at which it fills target
     double centre = 0;
@@ -165,7 +165,6 @@ void Centre(std::size_t count, const TriangleMaker& make, const See& see, double
         Axis& axis = axes[a];
         axis.loose = !axis.symmetric && axis.tightEye < h;
         axis.centre = axis.symmetric ? 0 : axis.atTarget.Centre();
-        axis.found = {axis.atZero.highAt, axis.atZero.lowAt, axis.atTarget.highAt, axis.atTarget.lowAt};
     }
     const double tolerance = 2 * kCentringTolerance * (h - zHigh);
     for (int pass = 0; pass < kMostCentringPasses && (axes[0].loose || axes[1].loose); ++pass) {
@@ -184,36 +183,50 @@ void Centre(std::size_t count, const TriangleMaker& make, const See& see, double
     }
 }
 
-// Where the eye frames both axes, and lies no nearer to the points (half
-// depth either side of the depth centre) than what keeps the outline
-// kModelDistance - kFitOutlineRadius from it once scaled.
-double Eye(const Axis* axes, double depthCentre, double halfDepth) {
-    const double nearest = depthCentre + kModelDistance * halfDepth / kFitOutlineRadius;
-    return std::max({axes[0].tightEye, axes[1].tightEye, nearest});
+// The eye where it frames both axes, or farther where the points (from
+// zLow to zHigh toward it) would otherwise lie too deep for the frustum
+// even at the nearest allowed: their depths seen from the eye must differ
+// by no more than the ratio of the farthest to the nearest distance.
+double SeenEye(const Axis* axes, double zLow, double zHigh) {
+    const double ratio = kFarthestOutline / kNearestOutline;
+    return std::max({axes[0].tightEye, axes[1].tightEye, (ratio * zHigh - zLow) / (ratio - 1)});
+}
+
+// The eye for a model that turns about the vertical through the origin,
+// its points within radius of that axis: the axis stays kModelDistance from
+// the eye, so only scaling down keeps the outline kNearestOutline from it.
+double SpinEye(const Axis* axes, double radius) {
+    return std::max({axes[0].tightEye, axes[1].tightEye, kModelDistance * radius / (kModelDistance - kNearestOutline)});
 }
 
 // The fit that puts centre (in the turned model's frame) at the origin with
 // the eye at distance from it.
 ViewFit Placed(const Rotation& turn, const double centre[3], double distance) {
     ViewFit fit;
-    if (!(distance > 0) || !std::isfinite(distance)) {
-        fit.scale = 0;  // all points coincide
-        return fit;
-    }
     turn.ApplyBack(centre, fit.centre);
     fit.scale = kModelDistance / distance / double(kOutlineScale);
     return fit;
 }
 
-Axis AxisOf(const Reach& atZero, const Reach& atTarget) {
-    Axis axis;
-    axis.target = atTarget.slope;
-    axis.atZero = atZero, axis.atTarget = atTarget;
-    axis.tightEye = atTarget.Eye();
-    return axis;
+// The first pass looks at slopes from 0 to the target: where the looser
+// side's extent will lie, the points found then reach close to farthest.
+constexpr int kFirstSlopes = 5;
+
+std::vector<double> FirstSlopes(double halfExtent) {
+    const double target = (1 - kFrameMargin) * halfExtent;
+    std::vector<double> slopes;
+    for (int i = 0; i < kFirstSlopes; ++i) slopes.push_back(target * i / (kFirstSlopes - 1));
+    return slopes;
 }
 
-double Target(double halfExtent) { return (1 - kFrameMargin) * halfExtent; }
+Axis AxisOf(const std::vector<Reach>& reaches) {
+    Axis axis;
+    axis.atTarget = reaches.back();
+    axis.target = axis.atTarget.slope;
+    axis.tightEye = axis.atTarget.Eye();
+    for (const Reach& reach : reaches) axis.found.insert(axis.found.end(), {reach.highAt, reach.lowAt});
+    return axis;
+}
 
 }  // namespace
 
@@ -225,14 +238,18 @@ ViewFit FitSeen(std::size_t count, const TriangleMaker& make, const Framing& fra
         turn.Apply(in, out);
         return Seen{out[0], out[1], out[2]};
     };
-    const double x = Target(framing.halfWidth), y = Target(framing.halfHeight);
-    const Finds first = Pass(count, make, see, {0, x}, {0, y});
-    Axis axes[2] = {AxisOf(first.x[0], first.x[1]), AxisOf(first.y[0], first.y[1])};
-    const double depthCentre = (first.zLow + first.zHigh) / 2;
-    const double eye = Eye(axes, depthCentre, (first.zHigh - first.zLow) / 2);
-    if (eye > depthCentre) Centre(count, make, see, eye, first.zHigh, axes);
-    const double centre[3] = {axes[0].centre, axes[1].centre, depthCentre};
-    return Placed(turn, centre, eye - depthCentre);
+    const Finds first = Pass(count, make, see, FirstSlopes(framing.halfWidth), FirstSlopes(framing.halfHeight));
+    Axis axes[2] = {AxisOf(first.x), AxisOf(first.y)};
+    const double eye = SeenEye(axes, first.zLow, first.zHigh);
+    if (!(eye > first.zHigh)) return ViewFit{{0, 0, 0}, 0};  // all points coincide
+    Centre(count, make, see, eye, first.zHigh, axes);
+    // The depth centre goes to the origin, unless the outline would then
+    // come too near: the model then goes farther away and larger, which
+    // shows the same picture.
+    const double scale = std::max(kModelDistance / (eye - (first.zLow + first.zHigh) / 2),
+                                  kNearestOutline / (eye - first.zHigh));
+    const double centre[3] = {axes[0].centre, axes[1].centre, eye - kModelDistance / scale};
+    return Placed(turn, centre, kModelDistance / scale);
 }
 
 ViewFit FitSpin(std::size_t count, const TriangleMaker& make, const Framing& framing) {
@@ -253,15 +270,15 @@ ViewFit FitSpin(std::size_t count, const TriangleMaker& make, const Framing& fra
         const double r = std::hypot(q.x - axisX, q.z - axisZ);
         return Seen{r, q.y, r};
     };
-    const double x = Target(framing.halfWidth), y = Target(framing.halfHeight);
-    const Finds first = Pass(count, make, swept, {}, {0, y});
-    const double radius = first.zHigh;
-    Axis axes[2] = {Axis(), AxisOf(first.y[0], first.y[1])};
+    const Finds first = Pass(count, make, swept, {}, FirstSlopes(framing.halfHeight));
+    const double radius = first.zHigh, x = (1 - kFrameMargin) * framing.halfWidth;
+    Axis axes[2] = {Axis(), AxisOf(first.y)};
     axes[0].target = x;
     axes[0].symmetric = true;
     axes[0].tightEye = radius * std::sqrt(1 + x * x) / x;  // the tangents from the eye to that circle
-    const double eye = Eye(axes, 0, radius);
-    if (eye > 0) Centre(count, make, swept, eye, radius, axes);
+    const double eye = SpinEye(axes, radius);
+    if (!(eye > 0)) return ViewFit{{0, 0, 0}, 0};  // all points coincide
+    Centre(count, make, swept, eye, radius, axes);
     const double centre[3] = {axisX, axes[1].centre, axisZ};
     return Placed(turn, centre, eye);
 }

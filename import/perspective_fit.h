@@ -13,7 +13,3 @@ ViewFit FitSeen(std::size_t count, const TriangleMaker& make, const Framing& fra
 // about the vertical through the centre of its box (at the framing's pitch),
 // which holds the outline at every yaw.
 ViewFit FitSpin(std::size_t count, const TriangleMaker& make, const Framing& framing);
-
-// The outline's extents stop this share of the picture's half extent short
-// of its edges on the tighter side.
-constexpr double kFrameMargin = 0.05;
