@@ -149,7 +149,7 @@ struct Axis {
     double target = 0;        // its extent when it is the tighter side
     Reach atTarget;           // from the first pass
     bool symmetric = false;   // centred whatever the eye's distance (spin's x)
-    double tightEye = 0;      // the eye's distance at which it fills target
+    double tightEye = 0;      // where the eye stands (on z) when the axis fills target
     double centre = 0;
     bool loose = false;
     std::vector<Side> found;  // the points that reached farthest so far
