@@ -41,9 +41,9 @@ ViewFit FitToView(std::size_t count, const TriangleMaker& make);
 
 // How a fit frames a model in the view (DisplayFrame's: the model turned by
 // pitch about x, then by yaw about the vertical, kModelDistance ahead of the
-// eye): its outline fills the picture
+// eye), by the views its outline stays whole in:
 enum class FitMode {
-    kSeen,  // at the framing's yaw and pitch, centred, a margin short of the tighter side
+    kSeen,  // the framing's yaw and pitch, filling the picture a margin short, centred
     kSpin,  // at every yaw at the framing's pitch, centred: a turntable's frames
     kTurn,  // at every orientation (FitToView)
     kNone,  // not at all: the file's coordinates

@@ -133,7 +133,6 @@ aiMatrix4x4 TurnUp(UpAxis axis) {
 
 }  // namespace
 
-
 struct ModelImport::Source {
     Assimp::Importer importer;
     std::vector<MeshTriangles> meshes;
@@ -183,7 +182,8 @@ Result<ModelImport> ImportModel(const std::string& path, UpAxis up, const Import
     source->meshes = std::move(*meshes);
     ModelImport result;
     // The turn up is the root's parent: positions and normals turn with the node transforms.
-    PlaceNode(*scene, *scene->mRootNode, TurnUp(Resolved(up, model)), source->meshes, source->placements, result.triangles_);
+    PlaceNode(*scene, *scene->mRootNode, TurnUp(Resolved(up, model)), source->meshes, source->placements,
+              result.triangles_);
     for (const Placement& placement : source->placements) {
         const MeshTriangles& taken = *placement.taken;
         const long triangles = long(taken.corners.size() / 3);

@@ -1,5 +1,6 @@
 #include "model_view_options.h"
 
+#include <optional>
 #include <vector>
 
 namespace {

@@ -191,8 +191,9 @@ bool MeshFileHoldsItsRecords(const std::string& path, std::int32_t count) {
     return !error && count > 0 && size >= 8 + std::uintmax_t(count) * sizeof(Triangle);
 }
 
-Result<ImportSummary> ImportInChild(const std::string& path, UpAxis up, const Framing& framing, ProgressBar& bar, const ImportLimits& limits,
-                                    std::FILE* out, Status& written, const std::function<void()>& modelRead) {
+Result<ImportSummary> ImportInChild(const std::string& path, UpAxis up, const Framing& framing, ProgressBar& bar,
+                                    const ImportLimits& limits, std::FILE* out, Status& written,
+                                    const std::function<void()>& modelRead) {
     const int outFile = fileno(out);
     IsolatedChild child(limits, [&](ParentChannel& parent) {
         // Never freed: the child ends once it has written, without spending

@@ -39,5 +39,6 @@ bool MeshFileHoldsItsRecords(const std::string& path, std::int32_t count);
 // failure's reason is the file's fault, the time or memory limit, the
 // child's crash or an interruption. modelRead, when given, is called once
 // the child has answered that the model is good, as it starts to write.
-Result<ImportSummary> ImportInChild(const std::string& path, UpAxis up, const Framing& framing, ProgressBar& bar, const ImportLimits& limits,
-                                    std::FILE* out, Status& written, const std::function<void()>& modelRead);
+Result<ImportSummary> ImportInChild(const std::string& path, UpAxis up, const Framing& framing, ProgressBar& bar,
+                                    const ImportLimits& limits, std::FILE* out, Status& written,
+                                    const std::function<void()>& modelRead);

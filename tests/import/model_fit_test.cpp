@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <vector>
 
@@ -57,7 +58,8 @@ Extents Projected(const std::vector<Triangle>& placed, double yaw, double pitch)
 Triangle Made(Point a, Point b, Point c) {
     Triangle t;
     const Point corners[3] = {a, b, c};
-    for (int i = 0; i < 3; ++i) t.vertices[i].position = Vector4{float(corners[i].x), float(corners[i].y), float(corners[i].z), 1};
+    for (int i = 0; i < 3; ++i)
+        t.vertices[i].position = Vector4{float(corners[i].x), float(corners[i].y), float(corners[i].z), 1};
     return t;
 }
 
@@ -69,7 +71,8 @@ std::vector<Triangle> Blob(int n = 150000) {
     for (int i = 0; i < n + 2; ++i) {
         const double z = 1 - 2.0 * i / (n + 1), r = std::sqrt(1 - z * z), a = i * 2.399963229728653;
         const double lump = 1 + 0.3 * std::sin(3 * a) * r + 0.4 * std::max(0.0, z) * z;
-        points.push_back({5 + 3 * lump * r * std::cos(a), -2 + lump * r * std::sin(a) + 0.5 * z * z, 7 + 1.5 * lump * z});
+        points.push_back(
+            {5 + 3 * lump * r * std::cos(a), -2 + lump * r * std::sin(a) + 0.5 * z * z, 7 + 1.5 * lump * z});
     }
     for (int i = 0; i < n; ++i) triangles.push_back(Made(points[i], points[i + 1], points[i + 2]));
     return triangles;
@@ -96,10 +99,10 @@ struct Fitted {
 };
 
 Fitted Fit(const std::vector<Triangle>& model, const Framing& framing) {
-    std::size_t made = 0;
+    std::atomic<std::size_t> made{0};  // the passes run side by side
     const TriangleMaker make = [&](std::size_t first, std::size_t count, Triangle* out) {
         std::copy(model.begin() + first, model.begin() + first + count, out);
-        __atomic_add_fetch(&made, count, __ATOMIC_RELAXED);
+        made += count;
     };
     Fitted fitted;
     fitted.fit = FitModel(model.size(), make, framing);
@@ -131,7 +134,8 @@ TEST(ModelFit, SeenFillsThePictureToTheMarginOnItsTighterSideCentred) {
         for (const FrameCase& frame : kFrames) {
             SCOPED_TRACE(testing::Message() << model.size() << " triangles, yaw " << frame.yaw << ", pitch "
                                             << frame.pitch << ", " << frame.halfWidth << " x " << frame.halfHeight);
-            const Fitted fitted = Fit(model, {FitMode::kSeen, frame.yaw, frame.pitch, frame.halfWidth, frame.halfHeight});
+            const Fitted fitted =
+                Fit(model, {FitMode::kSeen, frame.yaw, frame.pitch, frame.halfWidth, frame.halfHeight});
             const Extents e = Projected(fitted.placed, frame.yaw, frame.pitch);
             EXPECT_NEAR(e.left + e.right, 0, kClose) << "centred across";
             EXPECT_NEAR(e.bottom + e.top, 0, kClose) << "centred up and down";
@@ -149,7 +153,8 @@ TEST(ModelFit, SpinKeepsTheOutlineWholeAtEveryYawCentredAndFilled) {
         for (const FrameCase& frame : kFrames) {
             SCOPED_TRACE(testing::Message() << model.size() << " triangles, pitch " << frame.pitch << ", "
                                             << frame.halfWidth << " x " << frame.halfHeight);
-            const Fitted fitted = Fit(model, {FitMode::kSpin, frame.yaw, frame.pitch, frame.halfWidth, frame.halfHeight});
+            const Fitted fitted =
+                Fit(model, {FitMode::kSpin, frame.yaw, frame.pitch, frame.halfWidth, frame.halfHeight});
             Extents all;
             for (int yaw = 0; yaw < 360; ++yaw) {
                 const Extents e = Projected(fitted.placed, yaw, frame.pitch);

@@ -621,12 +621,14 @@ TEST(MshHelp, ListsEveryCommandWithItsOptionsAndLimits) {
     for (const std::string& part :
          {std::string("cylinder OUT.msh"), std::string("ramp OUT.dib"), std::string("info FILE.msh"),
           std::string("convert IN OUT.msh"), std::string("--no-fit"), std::string("--time-limit"),
-          std::string("--up AXIS (auto|+x|-x|+y|-y|+z|-z, default auto)"), std::string("--fit MODE (seen|spin|turn|none)"),
+          std::string("--up AXIS (auto|+x|-x|+y|-y|+z|-z, default auto)"),
+          std::string("--fit MODE (seen|spin|turn|none)"),
           std::string("(--fit default turn)"),
           std::string("A mesh file given as IN is copied record for record: not turned, not fitted."),
           std::string("--memory-limit"), std::string("view IN"), std::string("--ramp FILE.dib"), limits, crease,
           std::string("render IN OUT.png"), std::string("--size WxH"), std::string("--yaw DEG"),
-          std::string("--pitch DEG"), std::string("needs no display (--fit default seen)\n"), std::string("model's own folder"),
+          std::string("--pitch DEG"), std::string("needs no display (--fit default seen)\n"),
+          std::string("model's own folder"),
           std::string("--version")})
         EXPECT_NE(help.output.find(part), std::string::npos) << part;
 
