@@ -74,6 +74,7 @@ struct Reach {
         if (other.low > low) low = other.low, lowAt = other.lowAt;
     }
     double Eye() const { return (high + low) / (2 * slope); }
+    double Width() const { return high + low; }  // across, at slope 0
     double Centre() const { return (high - low) / 2; }
 };
 
@@ -208,6 +209,9 @@ ViewFit Placed(const Rotation& turn, const double centre[3], double distance) {
     return fit;
 }
 
+// All points coincide: nothing to scale.
+ViewFit NoSize() { return ViewFit{{0, 0, 0}, 0}; }
+
 // The first pass looks at slopes from 0 to the target: where the looser
 // side's extent will lie, the points found then reach close to farthest.
 constexpr int kFirstSlopes = 5;
@@ -240,8 +244,8 @@ ViewFit FitSeen(std::size_t count, const TriangleMaker& make, const Framing& fra
     };
     const Finds first = Pass(count, make, see, FirstSlopes(framing.halfWidth), FirstSlopes(framing.halfHeight));
     Axis axes[2] = {AxisOf(first.x), AxisOf(first.y)};
+    if (first.zLow == first.zHigh && first.x[0].Width() == 0 && first.y[0].Width() == 0) return NoSize();
     const double eye = SeenEye(axes, first.zLow, first.zHigh);
-    if (!(eye > first.zHigh)) return ViewFit{{0, 0, 0}, 0};  // all points coincide
     Centre(count, make, see, eye, first.zHigh, axes);
     // The depth centre goes to the origin, unless the outline would then
     // come too near: the model then goes farther away and larger, which
@@ -276,8 +280,8 @@ ViewFit FitSpin(std::size_t count, const TriangleMaker& make, const Framing& fra
     axes[0].target = x;
     axes[0].symmetric = true;
     axes[0].tightEye = radius * std::sqrt(1 + x * x) / x;  // the tangents from the eye to that circle
+    if (radius == 0 && first.y[0].Width() == 0) return NoSize();
     const double eye = SpinEye(axes, radius);
-    if (!(eye > 0)) return ViewFit{{0, 0, 0}, 0};  // all points coincide
     Centre(count, make, swept, eye, radius, axes);
     const double centre[3] = {axisX, axes[1].centre, axisZ};
     return Placed(turn, centre, eye);
