@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "in_parts.h"
+#include "part_passes.h"
+#include "perspective_fit.h"
 
 namespace {
 
@@ -12,6 +14,26 @@ namespace {
 constexpr std::size_t kTrianglesPerPart = 1 << 16;
 // Made a block at a time into a buffer of each part's that stays in the cache.
 constexpr std::size_t kTrianglesPerBlock = 4096;
+
+struct Box {
+    double low[3] = {HUGE_VAL, HUGE_VAL, HUGE_VAL}, high[3] = {-HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
+    void Take(const Box& other) {
+        for (int i = 0; i < 3; ++i) low[i] = std::min(low[i], other.low[i]), high[i] = std::max(high[i], other.high[i]);
+    }
+};
+
+// The turn fit's scale for a picture whose narrower half extent is narrower
+// (of the square's 1): its bounding sphere's outline then spans the same
+// share of that side as it spans of a square picture; exactly 1 for a
+// square.
+double TurnShare(double narrower) {
+    const double square = kFitOutlineRadius / std::sqrt(double(kModelDistance) * kModelDistance -
+                                                        kFitOutlineRadius * kFitOutlineRadius);
+    const double seen = narrower * square;
+    return narrower * std::sqrt(1 + square * square) / std::sqrt(1 + seen * seen);
+}
+
+}  // namespace
 
 void VisitInParts(std::size_t count, const TriangleMaker& make,
                   const std::function<void(const Triangle* block, std::size_t size, std::size_t part)>& visit) {
@@ -24,15 +46,6 @@ void VisitInParts(std::size_t count, const TriangleMaker& make,
         }
     });
 }
-
-struct Box {
-    double low[3] = {HUGE_VAL, HUGE_VAL, HUGE_VAL}, high[3] = {-HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
-    void Take(const Box& other) {
-        for (int i = 0; i < 3; ++i) low[i] = std::min(low[i], other.low[i]), high[i] = std::max(high[i], other.high[i]);
-    }
-};
-
-}  // namespace
 
 void VisitInBlocks(std::size_t count, const TriangleMaker& make,
                    const std::function<void(const Triangle* block, std::size_t size)>& visit) {
@@ -71,6 +84,14 @@ ViewFit FitToView(std::size_t count, const TriangleMaker& make) {
     });
     const double farthest = std::sqrt(*std::max_element(farthest2, farthest2 + kMostParts));
     fit.scale = farthest > 0 ? kFitOutlineRadius / (kOutlineScale * farthest) : 0;
+    return fit;
+}
+
+ViewFit FitModel(std::size_t count, const TriangleMaker& make, const Framing& framing) {
+    if (framing.mode == FitMode::kSeen) return FitSeen(count, make, framing);
+    if (framing.mode == FitMode::kSpin) return FitSpin(count, make, framing);
+    ViewFit fit = FitToView(count, make);
+    fit.scale *= TurnShare(std::min(framing.halfWidth, framing.halfHeight));
     return fit;
 }
 

@@ -39,6 +39,47 @@ struct ViewFit {
 // when all points coincide.
 ViewFit FitToView(std::size_t count, const TriangleMaker& make);
 
+// How a fit frames a model in the view (DisplayFrame's: the model turned by
+// pitch about x, then by yaw about the vertical, kModelDistance ahead of the
+// eye), by the views its outline stays whole in:
+enum class FitMode {
+    kSeen,  // the framing's yaw and pitch, filling the picture a margin short, centred
+    kSpin,  // at every yaw at the framing's pitch, centred: a turntable's frames
+    kTurn,  // at every orientation (FitToView)
+    kNone,  // not at all: the file's coordinates
+};
+
+// kSeen's and kSpin's outline stops this share of the picture's half extent
+// short of its edges on the tighter side.
+constexpr double kFrameMargin = 0.05;
+
+// kSeen's and kSpin's outline stays this far from the eye: its nearest
+// point a tenth beyond the near plane, its farthest a tenth short of the far
+// plane.
+constexpr double kNearestOutline = 1.1 * kNearPlane;
+constexpr double kFarthestOutline = 0.9 * kFarPlane;
+
+struct Framing {
+    FitMode mode = FitMode::kTurn;
+    double yawDegrees = 0, pitchDegrees = 0;
+    // The picture's half extents in the normalized coordinates of the
+    // square drawing area that holds it (-1 to 1 both ways): the larger is 1.
+    double halfWidth = 1, halfHeight = 1;
+};
+
+// The fit of the count triangles that make gives as framing asks (not
+// kNone): kTurn is FitToView, scaled down for a picture narrower than its
+// square so that the bounding sphere's outline spans the same share of its
+// narrower side; kSeen and kSpin fit the outline exactly under the view's
+// perspective. kSeen puts the centre of the turned model's depth at the
+// origin, or farther (larger, the same picture) where the outline would come
+// nearer than kNearestOutline; it scales down only where a model too deep
+// would then reach past kFarthestOutline. kSpin turns about the vertical
+// through the origin, so it scales down where filling the picture would
+// bring the outline nearer than kNearestOutline. Its scale is 0 when all
+// points coincide. A few passes over the triangles.
+ViewFit FitModel(std::size_t count, const TriangleMaker& make, const Framing& framing);
+
 // Moves and scales the positions of count triangles as fit says; normals
 // are left as they are (the scale is uniform).
 void Place(const ViewFit& fit, Triangle* triangles, std::size_t count);

@@ -119,6 +119,18 @@ const aiScene* ReadModelScene(Assimp::Importer& importer, const std::string& pat
     return scene;
 }
 
+// up as it stands for the model at path.
+UpAxis Resolved(UpAxis up, const std::string& path) {
+    if (up != UpAxis::kAuto) return up;
+    return EndsWithNoCase(path, ".stl") || EndsWithNoCase(path, ".3mf") ? UpAxis::kPlusZ : UpAxis::kPlusY;
+}
+
+aiMatrix4x4 TurnUp(UpAxis axis) {
+    const Turn turn = UpTurn(axis);
+    return aiMatrix4x4(aiMatrix3x3(turn[0][0], turn[0][1], turn[0][2], turn[1][0], turn[1][1], turn[1][2],
+                                   turn[2][0], turn[2][1], turn[2][2]));
+}
+
 }  // namespace
 
 struct ModelImport::Source {
@@ -142,7 +154,7 @@ void ModelImport::Make(std::size_t first, std::size_t count, Triangle* out) cons
     }
 }
 
-Result<ModelImport> ImportModel(const std::string& path, const ImportProgressSink& progress) {
+Result<ModelImport> ImportModel(const std::string& path, UpAxis up, const ImportProgressSink& progress) {
     // Read where the file really lies, so that the parts beside it are found.
     const std::string model = CanonicalPath(path);
     if (model.empty()) return Failure{std::string("cannot open it: ") + std::strerror(errno)};
@@ -169,7 +181,9 @@ Result<ModelImport> ImportModel(const std::string& path, const ImportProgressSin
     if (!meshes) return Failure{meshes.reason()};
     source->meshes = std::move(*meshes);
     ModelImport result;
-    PlaceNode(*scene, *scene->mRootNode, aiMatrix4x4(), source->meshes, source->placements, result.triangles_);
+    // The turn up is the root's parent: positions and normals turn with the node transforms.
+    PlaceNode(*scene, *scene->mRootNode, TurnUp(Resolved(up, model)), source->meshes, source->placements,
+              result.triangles_);
     for (const Placement& placement : source->placements) {
         const MeshTriangles& taken = *placement.taken;
         const long triangles = long(taken.corners.size() / 3);

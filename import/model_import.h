@@ -8,6 +8,7 @@
 
 #include "result.h"
 #include "triangle.h"
+#include "up_axis.h"
 
 // Normals whose angle is larger than this stay apart when smooth normals are
 // generated: such edges stay hard.
@@ -35,7 +36,7 @@ public:
     long zeroAreaTrianglesDropped = 0;
 
 private:
-    friend Result<ModelImport> ImportModel(const std::string& path, const ImportProgressSink& progress);
+    friend Result<ModelImport> ImportModel(const std::string& path, UpAxis up, const ImportProgressSink& progress);
     struct Source;
     // The importer's scene and what was taken from it. A process that ends
     // once it has written the triangles need not free it.
@@ -44,7 +45,10 @@ private:
 };
 
 // Reads path with every mesh of the file where its nodes place it (a mirroring
-// transform turns the winding back), polygons triangulated, points, lines and
+// transform turns the winding back), turned so that up points to +y (kAuto:
+// +z for STL and 3MF, which declare no axis and are Z-up by custom; none
+// for every other format, which the importer turns when it declares its
+// axis), polygons triangulated, points, lines and
 // triangles without area (smooth_normals.h's HasArea, in the mesh's own
 // coordinates) dropped and counted. Per-vertex normals are kept (of unit
 // length) where the file has them for every vertex of a mesh; where it has
@@ -59,7 +63,7 @@ private:
 // then kNormalsPhase, as the importer reports it. Prints nothing.
 inline constexpr char kReadingPhase[] = "reading";
 inline constexpr char kNormalsPhase[] = "normals";
-Result<ModelImport> ImportModel(const std::string& path, const ImportProgressSink& progress);
+Result<ModelImport> ImportModel(const std::string& path, UpAxis up, const ImportProgressSink& progress);
 
 // The importer's whole part of ImportModel on its own, for measuring what
 // ImportModel adds to it: Read reads and processes path with the same steps

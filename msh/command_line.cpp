@@ -22,6 +22,7 @@
 #include "band_colours.h"
 #if MSH_MODEL_COMMANDS
 #include "model_import.h"
+#include "model_view_options.h"
 #endif
 #include "animation_timing.h"
 #include "batch_names.h"
@@ -57,22 +58,26 @@ std::vector<CommandHelp> Commands() {
 #if MSH_MODEL_COMMANDS
         {"info", "FILE.msh [--time-limit SECONDS] [--memory-limit MIB]",
          "describe a mesh file: header count, whole records, bounding box, odd normals"},
-        {"convert", "IN OUT.msh [--no-fit] [--time-limit SECONDS] [--memory-limit MIB]",
+        {"convert", "IN OUT.msh [--up AXIS] [--fit MODE] [--no-fit] [--time-limit SECONDS]\n"
+                    "             [--memory-limit MIB]",
          "convert a model (OBJ, STL, PLY, glTF/GLB, FBX, 3DS, Collada, ... or a mesh\n"
          "file, which is copied as it is) into a mesh file for the viewer: all its\n"
          "meshes, triangulated; points, lines and triangles without area dropped;\n"
          "normals kept, or made smooth up to a crease angle of " + Number(kCreaseAngleDegrees) + " degrees;\n"
-         "fitted to the view unless --no-fit. A failed conversion leaves OUT as it was."},
-        {"view", "IN [--ramp FILE.dib | --bands DARK,MIDDLE,BRIGHT] [--no-fit]\n"
-                 "             [--time-limit SECONDS] [--memory-limit MIB]",
+         "turned up and fitted to the view (--fit default turn). A failed conversion\n"
+         "leaves OUT as it was."},
+
+        {"view", "IN [--ramp FILE.dib | --bands DARK,MIDDLE,BRIGHT] [--up AXIS] [--fit MODE]\n"
+                 "             [--no-fit] [--time-limit SECONDS] [--memory-limit MIB]",
          "convert IN into a private temporary folder with the shipped ramp (or\n"
          "FILE.dib, or one of the --bands colours), show it in the viewer, remove\n"
-         "the folder when the viewer ends, and exit with the viewer's status"},
+         "the folder when the viewer ends, and exit with the viewer's status (--fit\n"
+         "default turn)"},
 #endif
 #if MSH_RENDER_COMMAND
         {"render", "IN OUT.png [--size WxH] [--yaw DEG] [--pitch DEG] [--background transparent]\n"
-                   "             [--ramp FILE.dib | --bands DARK,MIDDLE,BRIGHT] [--no-fit]\n"
-                   "             [--time-limit SECONDS] [--memory-limit MIB]\n"
+                   "             [--ramp FILE.dib | --bands DARK,MIDDLE,BRIGHT] [--up AXIS] [--fit MODE]\n"
+                   "             [--no-fit] [--time-limit SECONDS] [--memory-limit MIB]\n"
                    "  msh render IN OUT.gif --turntable N [--fps F] [the options above]\n"
                    "  msh render IN... --out-dir DIR [--jobs N] [--skip-existing] [the options above]",
          "write the picture that the viewer shows of IN, turned --yaw degrees\n"
@@ -80,7 +85,8 @@ std::vector<CommandHelp> Commands() {
          "horizontal one (Down, Up), any finite angles, default 0, as an 8-bit\n"
          "RGB PNG of WxH pixels (default 400x400) in the model's proportions: the\n"
          "middle of the viewer's square drawing area of the larger side (at most\n"
-         "what the OpenGL context takes); needs no display. --background\n"
+         "what the OpenGL context takes); needs no display (--fit default seen,\n"
+         "with --turntable spin). --background\n"
          "transparent: an RGBA PNG whose background has alpha 0. --turntable N\n"
          "(1 to " + std::to_string(kMaxAnimationFrames) +
          "): a looping GIF of N frames, frame k turned --yaw + k * 360 / N\n"
@@ -115,7 +121,13 @@ const std::string kModelNotes =
     ", from " + Number(double(kMinImportMemoryMiB)) + " to\n" + Number(double(kMaxImportMemoryMiB)) +
     "). A mesh file given as IN is read there too. The importer opens only regular files\n"
     "in the model's own folder or below it: a reference (a buffer, a material library, a\n"
-    "texture) that leads elsewhere is not opened; without it the model fails if it needs it.\n";
+    "texture) that leads elsewhere is not opened; without it the model fails if it needs it.\n"
+    "--up AXIS (" + UpChoices() + ", default auto): the model's axis that is turned to point\n"
+    "up; auto is +z for STL and 3MF, which declare no axis, and no turn for other formats (the\n"
+    "importer turns those that declare one). --fit MODE (" + FitChoices() + "): seen fills the\n"
+    "picture at --yaw and --pitch, spin keeps the model whole at every yaw at --pitch, turn at\n"
+    "every orientation (the viewer's user turns it), none keeps the file's coordinates, as\n"
+    "--no-fit does. A mesh file given as IN is copied record for record: not turned, not fitted.\n";
 #endif
 
 const char kBandsNote[] =
@@ -204,8 +216,7 @@ Status CheckAngle(const std::string& option, const std::string& text) {
     return {};
 }
 
-Status CheckSize(const std::string& text) {
-    int width = 0, height = 0;
+Status CheckSize(const std::string& text, int& width, int& height) {
     const char* last = text.data() + text.size();
     const auto w = std::from_chars(text.data(), last, width);
     const bool separated = w.ec == std::errc() && w.ptr != last && *w.ptr == 'x';
@@ -313,8 +324,15 @@ std::optional<int> ParseCommandLine(int argc, char** argv, MshCommand& command) 
         if (takesIn) app.add_option(name == "info" ? "FILE.msh" : "IN", inText);
         if (writesOut) app.add_option(name == "ramp" ? "OUT.dib" : "OUT.msh", outText);
     }
+#if MSH_MODEL_COMMANDS
     bool noFit = false;
-    if (takesModel) app.add_flag("--no-fit", noFit);
+    if (takesModel) {
+        command.framing.mode = DefaultFit(name);
+        parser.Value(app, "--up", [&](const std::string& v) { return ReadUp(v, command.up); });
+        parser.Value(app, "--fit", [&](const std::string& v) { return ReadFit(v, command.framing.mode); });
+        app.add_flag("--no-fit", noFit);
+    }
+#endif
     // Only where they are read in a child do model and mesh files have limits.
     if (takesModel || (MSH_MODEL_COMMANDS && name == "info")) {
         for (const char* option : {"--time-limit", "--memory-limit"})
@@ -337,8 +355,14 @@ std::optional<int> ParseCommandLine(int argc, char** argv, MshCommand& command) 
     if (name == "render") {
         // The renderer's --size is the viewer's drawing area; msh's keeps the proportions.
         parser.Value(app, "--size", [&](const std::string& v) {
-            const Status size = CheckSize(v);
+            int width = 0, height = 0;
+            const Status size = CheckSize(v, width, height);
             if (size) command.renderArguments.insert(command.renderArguments.end(), {"--picture", v});
+#if MSH_MODEL_COMMANDS
+            // The picture is the middle of a square drawing area of its larger side.
+            command.framing.halfWidth = double(width) / std::max(width, height);
+            command.framing.halfHeight = double(height) / std::max(width, height);
+#endif
             return size;
         });
         for (const auto& [option, check] : {std::pair{"--background", CheckBackground},
@@ -352,6 +376,11 @@ std::optional<int> ParseCommandLine(int argc, char** argv, MshCommand& command) 
             parser.Value(app, option, [&, option](const std::string& v) {
                 const Status angle = CheckAngle(option, v);
                 if (angle) command.renderArguments.insert(command.renderArguments.end(), {option, v});
+#if MSH_MODEL_COMMANDS
+                // As the renderer reads it, a float.
+                (option == std::string("--yaw") ? command.framing.yawDegrees : command.framing.pitchDegrees) =
+                    std::strtof(v.c_str(), nullptr);
+#endif
                 return angle;
             });
         parser.Value(app, "--out-dir", [&](const std::string& v) {
@@ -415,10 +444,17 @@ std::optional<int> ParseCommandLine(int argc, char** argv, MshCommand& command) 
     }
     if (command.bands && !command.ramp.empty())
         return Mistake(name, "--bands and --ramp both choose the ramp: give one of them");
+    const bool turntable = name == "render" && app.count("--turntable") > 0;
+#if MSH_MODEL_COMMANDS
+    if (noFit) {
+        const Status agreed = ReadNoFit(parser.values["--fit"], command.framing.mode);
+        if (!agreed) return Mistake(name, agreed.reason());
+    }
+    // A turntable's frames are framed alike: whole at every yaw.
+    if (turntable && !noFit && app.count("--fit") == 0) command.framing.mode = FitMode::kSpin;
+#endif
     command.in = inText;
     command.out = outText;
-    command.fit = !noFit;
-    const bool turntable = name == "render" && app.count("--turntable") > 0;
     if (batch) {
         command.ins = renderFiles;
         command.pictureExtension = turntable ? ".gif" : ".png";

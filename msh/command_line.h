@@ -8,6 +8,10 @@
 
 #include "banded_ramp.h"
 #include "import_limits.h"
+#if MSH_MODEL_COMMANDS
+#include "model_fit.h"
+#include "up_axis.h"
+#endif
 
 struct MshCommand {
     std::string name;  // cylinder, ramp, info, convert, view or render
@@ -15,7 +19,12 @@ struct MshCommand {
     std::string out;   // the file that cylinder, ramp, convert and render write
     std::string ramp;  // view and render: --ramp, empty for the shipped one
     std::optional<RampBands> bands;  // ramp, view and render: --bands
-    bool fit = true;
+#if MSH_MODEL_COMMANDS
+    // convert, view and render: --up, and --fit with render's angles and
+    // the picture's frame (from --size) for it.
+    UpAxis up = UpAxis::kAuto;
+    Framing framing;
+#endif
     ImportLimits limits;
     // render: --size (as the renderer's --picture), --yaw, --pitch,
     // --background, --turntable and --fps as checked, for the renderer.

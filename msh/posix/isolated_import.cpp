@@ -93,9 +93,9 @@ Result<IsolatedImport> ReadAsIs(const std::string& path, const ImportLimits& lim
     return result;
 }
 
-Result<IsolatedImport> Import(const std::string& path, ParentChannel& parent, const ImportLimits& limits) {
+Result<IsolatedImport> Import(const std::string& path, UpAxis up, ParentChannel& parent, const ImportLimits& limits) {
     Result<ModelImport> imported =
-        ImportModel(path, [&](const char* phase, double fraction) { parent.SendProgress(phase, fraction); });
+        ImportModel(path, up, [&](const char* phase, double fraction) { parent.SendProgress(phase, fraction); });
     // The importer catches its own failed allocations and says only this.
     if (!imported && imported.reason() == std::bad_alloc().what()) return Failure{OutOfMemory(limits)};
     if (!imported) return Failure{imported.reason()};
@@ -104,15 +104,16 @@ Result<IsolatedImport> Import(const std::string& path, ParentChannel& parent, co
     return result;
 }
 
-Result<IsolatedImport> ReadHere(const std::string& path, bool fit, ParentChannel& parent, const ImportLimits& limits) {
+Result<IsolatedImport> ReadHere(const std::string& path, UpAxis up, const Framing& framing, ParentChannel& parent,
+                                const ImportLimits& limits) {
     try {
         Result<IsolatedImport> result =
-            StartsWithMeshFileMagic(path) ? ReadAsIs(path, limits) : Import(path, parent, limits);
+            StartsWithMeshFileMagic(path) ? ReadAsIs(path, limits) : Import(path, up, parent, limits);
         if (!result) return result;
         const Status drawable = CheckDrawable(*result);
         if (!drawable) return Failure{drawable.reason()};
-        if (fit && !result->meshFile) {
-            result->fit = FitToView(result->triangles(), result->Maker());
+        if (framing.mode != FitMode::kNone && !result->meshFile) {
+            result->fit = FitModel(result->triangles(), result->Maker(), framing);
             if (result->fit.scale == 0) return Failure{"all its points lie in one place, so it has no size to fit"};
             result->fitted = true;
         }
@@ -190,13 +191,14 @@ bool MeshFileHoldsItsRecords(const std::string& path, std::int32_t count) {
     return !error && count > 0 && size >= 8 + std::uintmax_t(count) * sizeof(Triangle);
 }
 
-Result<ImportSummary> ImportInChild(const std::string& path, bool fit, ProgressBar& bar, const ImportLimits& limits,
-                                    std::FILE* out, Status& written, const std::function<void()>& modelRead) {
+Result<ImportSummary> ImportInChild(const std::string& path, UpAxis up, const Framing& framing, ProgressBar& bar,
+                                    const ImportLimits& limits, std::FILE* out, Status& written,
+                                    const std::function<void()>& modelRead) {
     const int outFile = fileno(out);
     IsolatedChild child(limits, [&](ParentChannel& parent) {
         // Never freed: the child ends once it has written, without spending
         // the time limit on freeing a large model.
-        const auto* result = new Result<IsolatedImport>(ReadHere(path, fit, parent, limits));
+        const auto* result = new Result<IsolatedImport>(ReadHere(path, up, framing, parent, limits));
         return AnswerAndWrite(*result, outFile, parent);
     }, outFile);
     bar.Show("reading", 0);  // the seconds count from here, whatever the importer reports

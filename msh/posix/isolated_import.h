@@ -8,6 +8,7 @@
 #include <string>
 
 #include "import_limits.h"
+#include "model_fit.h"
 #include "model_import.h"
 #include "progress_bar.h"
 
@@ -28,14 +29,16 @@ struct ImportSummary {
 bool MeshFileHoldsItsRecords(const std::string& path, std::int32_t count);
 
 // Reads path in a child under limits: a mesh file as it is, any other model
-// through ImportModel. Either is refused when it holds no triangles or any
-// coordinate or normal is not a finite number; a model is then fitted with
-// FitToView when fit is true. The child itself then writes the mesh file to
+// through ImportModel, turned to up. Either is refused when it holds no
+// triangles or any coordinate or normal is not a finite number; a model is
+// then fitted with FitModel as framing asks (kNone: not at all). A mesh file
+// is neither turned nor fitted. The child itself then writes the mesh file to
 // out, an open file of msh's not yet written to, so that its records are
 // copied once, and out's failure to take them goes to written; msh syncs
 // and closes out as its use needs. bar shows the child's progress. A
 // failure's reason is the file's fault, the time or memory limit, the
 // child's crash or an interruption. modelRead, when given, is called once
 // the child has answered that the model is good, as it starts to write.
-Result<ImportSummary> ImportInChild(const std::string& path, bool fit, ProgressBar& bar, const ImportLimits& limits,
-                                    std::FILE* out, Status& written, const std::function<void()>& modelRead);
+Result<ImportSummary> ImportInChild(const std::string& path, UpAxis up, const Framing& framing, ProgressBar& bar,
+                                    const ImportLimits& limits, std::FILE* out, Status& written,
+                                    const std::function<void()>& modelRead);

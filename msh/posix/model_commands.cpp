@@ -11,7 +11,7 @@
 #include "temporary_files.h"
 
 int RunModelCommand(const MshCommand& command) {
-    const ConvertOptions options{command.fit, command.limits};
+    const ConvertOptions options{command.up, command.framing, command.limits};
     if (command.name == "convert") {
         RemoveTemporariesOnSignals();
         return ConvertModel(command.in, command.out, options);

@@ -67,13 +67,13 @@ int ConvertModel(const std::string& in, const std::string& out, const ConvertOpt
     ProgressBar bar(isatty(STDERR_FILENO));
     Status taken;
     const Result<ImportSummary> imported =
-        ImportInChild(in, options.fit, bar, options.limits, target.stream(), taken, nullptr);
+        ImportInChild(in, options.up, options.framing, bar, options.limits, target.stream(), taken, nullptr);
     if (!taken) return Report(out, taken.reason()), 1;
     if (!imported) return Report(in, imported.reason()), 1;
     const Status saved = target.Commit();
     if (!saved) return Report(out, saved.reason()), 1;
     bar.Finish();
-    PrintSummary(in, out, *imported, options.fit, start);
+    PrintSummary(in, out, *imported, options.framing.mode != FitMode::kNone, start);
     return 0;
 }
 
@@ -82,11 +82,12 @@ PipedConversion ConvertModelInto(const std::string& in, std::FILE* pipe, const C
     const auto start = Clock::now();
     ProgressBar bar(isatty(STDERR_FILENO));
     Status taken;
-    const Result<ImportSummary> imported = ImportInChild(in, options.fit, bar, options.limits, pipe, taken, modelRead);
+    const Result<ImportSummary> imported =
+        ImportInChild(in, options.up, options.framing, bar, options.limits, pipe, taken, modelRead);
     if (!imported) return Report(in, imported.reason()), PipedConversion::kFailed;
     if (!taken) return PipedConversion::kNotTaken;
     bar.Finish();
-    PrintSummary(in, "", *imported, options.fit, start);
+    PrintSummary(in, "", *imported, options.framing.mode != FitMode::kNone, start);
     std::fflush(stdout);  // said now: the program may run long after
     return PipedConversion::kWhole;
 }

@@ -7,10 +7,13 @@
 #include <string>
 
 #include "import_limits.h"
+#include "model_fit.h"
 #include "result.h"
+#include "up_axis.h"
 
 struct ConvertOptions {
-    bool fit = true;
+    UpAxis up = UpAxis::kAuto;
+    Framing framing;
     ImportLimits limits;
 };
 
@@ -21,7 +24,7 @@ Status CheckFolderFor(const std::string& out);
 // Converts the model `in` into the mesh file `out` and prints one summary
 // line on standard output naming in and out, with a progress bar on
 // standard error while it works, when that is a terminal. A mesh file is
-// copied record for record, with no fit. Returns the exit status: 1 after
+// copied record for record, neither turned nor fitted. Returns the exit status: 1 after
 // one line, "msh: FILE: cause", when it fails; out is then as it was before.
 int ConvertModel(const std::string& in, const std::string& out, const ConvertOptions& options);
 

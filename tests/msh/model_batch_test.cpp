@@ -146,6 +146,24 @@ TEST_F(ModelBatchTest, SkipExistingLeavesThePicturesThatAreThere) {
     EXPECT_EQ(Picture(pictures + "/cube.png"), AloneOf("models/cube.obj", {}));
 }
 
+// With --turntable each model's picture is its GIF, as its own render makes it.
+TEST_F(ModelBatchTest, ATurntableBatchWritesAGifAModel) {
+    const RunResult batch = Msh({"render", "models/cube.obj", "models/far.obj", "--out-dir", pictures, "--turntable",
+                                 "3", "--size", "60x40"});
+    EXPECT_EQ(batch.status, 0) << batch.errors;
+    EXPECT_EQ(FilesIn(pictures), (std::vector<std::string>{"cube.gif", "far.gif"}));
+    for (const char* model : {"cube", "far"}) {
+        SCOPED_TRACE(model);
+        const std::string alone = directory.File("alone.gif");
+        const RunResult rendered = Msh({"render", std::string("models/") + model + ".obj", alone, "--turntable", "3",
+                                        "--size", "60x40"});
+        ASSERT_EQ(rendered.status, 0) << rendered.errors;
+        EXPECT_EQ(ReadBytes(pictures + "/" + model + ".gif"), ReadBytes(alone));
+    }
+    const RunResult noTurntable = Msh({"render", "models/cube.obj", "--out-dir", pictures, "--fps", "5"});
+    EXPECT_EQ(noTurntable.status, 2);
+}
+
 // Every job's import shares the machine's memory, unless the user set its
 // limit: a limit too small for any import shows that each job got it.
 TEST_F(ModelBatchTest, TheJobsShareTheMachinesMemory) {

@@ -107,6 +107,86 @@ TEST_F(ModelConvertTest, CubesInEachFormatKeepOrMakeTheirNormals) {
 
 // Smooth normals where the surface is smooth: the faces of a shallow pyramid
 // meet at less than the crease angle, so its apex normal is shared.
+// The bounding box of a converted model.
+struct Bounds {
+    Vec low{HUGE_VAL, HUGE_VAL, HUGE_VAL}, high{-HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
+};
+Bounds BoundsOf(const std::list<Triangle>& triangles) {
+    Bounds b;
+    for (const Triangle& t : triangles)
+        for (const Vertex& v : t.vertices) {
+            b.low = {std::min(b.low.x, double(v.position.x)), std::min(b.low.y, double(v.position.y)),
+                     std::min(b.low.z, double(v.position.z))};
+            b.high = {std::max(b.high.x, double(v.position.x)), std::max(b.high.y, double(v.position.y)),
+                      std::max(b.high.z, double(v.position.z))};
+        }
+    return b;
+}
+void ExpectBounds(const Bounds& b, Vec low, Vec high) {
+    const double got[6] = {b.low.x, b.low.y, b.low.z, b.high.x, b.high.y, b.high.z};
+    const double expected[6] = {low.x, low.y, low.z, high.x, high.y, high.z};
+    for (int i = 0; i < 6; ++i) EXPECT_NEAR(got[i], expected[i], 1e-5) << (i < 3 ? "low " : "high ") << "xyz"[i % 3];
+}
+
+// The box from the origin to (1, 2, 3), its sides telling its axes apart,
+// with each --up: that axis points up (+y) after the turn, and the
+// normals turned with the positions (the cube's faces stay flat and
+// outward). Unfitted, so the coordinates show the turn alone.
+TEST_F(ModelConvertTest, UpTurnsItsAxisToPointUpWithTheNormals) {
+    WriteText(In("box.obj"), CubeAsObj(Box({0, 0, 0}, {1, 2, 3}), false));
+    const struct {
+        const char* up;
+        Vec low, high;
+    } cases[] = {
+        {"auto", {0, 0, 0}, {1, 2, 3}},   // an OBJ declares no axis and is not turned
+        {"+y", {0, 0, 0}, {1, 2, 3}},     // no turn
+        {"+z", {0, 0, -2}, {1, 3, 0}},    // -90 about x: (x, z, -y)
+        {"-z", {0, -3, 0}, {1, 0, 2}},    // +90 about x: (x, -z, y)
+        {"+x", {-2, 0, 0}, {0, 1, 3}},    // +90 about z: (-y, x, z)
+        {"-x", {0, -1, 0}, {2, 0, 3}},    // -90 about z: (y, -x, z)
+        {"-y", {0, -2, -3}, {1, 0, 0}},   // 180 about x: (x, -y, -z)
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.up);
+        const std::string out = In(std::string("up") + c.up + ".msh");
+        const RunResult converted = RunMsh({"convert", In("box.obj"), out, "--up", c.up, "--fit", "none"});
+        ASSERT_EQ(converted.status, 0) << converted.output;
+        const std::list<Triangle> turned = ReadConverted(out);
+        ExpectBounds(BoundsOf(turned), c.low, c.high);
+        ExpectFlatOutwardCube(turned, {(c.low.x + c.high.x) / 2, (c.low.y + c.high.y) / 2, (c.low.z + c.high.z) / 2});
+    }
+}
+
+// auto turns the formats that declare no axis and are Z-up by custom (STL),
+// leaves the others (OBJ, PLY), and leaves Collada, whose declared Z_UP the
+// importer has turned already, unturned a second time.
+TEST_F(ModelConvertTest, AutoTurnsOnlyWhatIsZUpAndNotYetTurned) {
+    const CubeModel box = Box({0, 0, 0}, {1, 2, 3});
+    WriteBytes(In("box.stl"), CubeAsBinaryStl(box));
+    WriteText(In("box.obj"), CubeAsObj(box, false));
+    WriteText(In("box.ply"), CubeAsPly(box));
+    WriteText(In("box.dae"), CubeAsCollada(box, "Z_UP"));
+    WriteText(In("y.dae"), CubeAsCollada(box, "Y_UP"));
+    const Vec zUpLow{0, 0, -2}, zUpHigh{1, 3, 0}, asItIs{1, 2, 3};
+    const struct {
+        const char* file;
+        Vec low, high;
+    } cases[] = {
+        {"box.stl", zUpLow, zUpHigh}, {"box.obj", {0, 0, 0}, asItIs}, {"box.ply", {0, 0, 0}, asItIs},
+        {"box.dae", zUpLow, zUpHigh}, {"y.dae", {0, 0, 0}, asItIs},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::string out = In(std::string(c.file) + ".msh");
+        const RunResult converted = RunMsh({"convert", In(c.file), out, "--no-fit"});
+        ASSERT_EQ(converted.status, 0) << converted.output;
+        ExpectBounds(BoundsOf(ReadConverted(out)), c.low, c.high);
+    }
+    // Named, the axis is the file's as the importer gives it: +y leaves the STL as it is.
+    ASSERT_EQ(RunMsh({"convert", In("box.stl"), In("stl-y.msh"), "--no-fit", "--up", "+y"}).status, 0);
+    ExpectBounds(BoundsOf(ReadConverted(In("stl-y.msh"))), {0, 0, 0}, asItIs);
+}
+
 TEST_F(ModelConvertTest, GeneratedNormalsAreSmoothBelowTheCreaseAngle) {
     WriteText(In("roof.obj"),
               "v 0 0 0.2\nv -1 -1 0\nv 1 -1 0\nv 1 1 0\nv -1 1 0\n"
@@ -126,7 +206,7 @@ TEST_F(ModelConvertTest, FitCentresTheBoxAndPutsTheOutlineAt18) {
     const std::string fitted = directory.File("fitted.msh"), kept = directory.File("kept.msh");
     const RunResult fit = RunMsh({"convert", In("far.obj"), fitted});
     ASSERT_EQ(fit.status, 0) << fit.output;
-    ASSERT_EQ(RunMsh({"convert", In("far.obj"), kept, "--no-fit"}).status, 0);
+    ASSERT_EQ(RunMsh({"convert", In("far.obj"), kept, "--no-fit", "--fit", "none"}).status, 0);  // they agree
 
     const double farthest = 1.8 / 1.03;  // a cube's corners all lie farthest
     char scale[32];
@@ -285,10 +365,16 @@ TEST_F(ModelConvertTest, FileNormalsAreKeptOfUnitLengthOrMadeWhereSomeAreMissing
 TEST_F(ModelConvertTest, MeshFilesAreCopiedRecordForRecord) {
     const std::string in = In("shipped.msh"), out = directory.File("copy.msh");
     std::filesystem::copy_file(QUILLMERE_RUN_DIR "/cylinder.msh", in);
-    const RunResult copied = RunMsh({"convert", in, out});
-    ASSERT_EQ(copied.status, 0) << copied.output;
-    EXPECT_NE(copied.output.find("record for record"), std::string::npos) << copied.output;
-    EXPECT_EQ(ReadBytes(out), ReadBytes(in));
+    // Neither turned nor fitted, whatever the options say.
+    for (const std::vector<std::string>& options : {std::vector<std::string>{}, {"--up", "+z", "--fit", "seen"}}) {
+        std::vector<std::string> arguments{"convert", in, out};
+        arguments.insert(arguments.end(), options.begin(), options.end());
+        SCOPED_TRACE(Joined(arguments));
+        const RunResult copied = RunMsh(arguments);
+        ASSERT_EQ(copied.status, 0) << copied.output;
+        EXPECT_NE(copied.output.find("record for record"), std::string::npos) << copied.output;
+        EXPECT_EQ(ReadBytes(out), ReadBytes(in));
+    }
 }
 
 // A mesh file is checked as any model is, and read under the same limits;
@@ -535,6 +621,10 @@ TEST(MshHelp, ListsEveryCommandWithItsOptionsAndLimits) {
     for (const std::string& part :
          {std::string("cylinder OUT.msh"), std::string("ramp OUT.dib"), std::string("info FILE.msh"),
           std::string("convert IN OUT.msh"), std::string("--no-fit"), std::string("--time-limit"),
+          std::string("--up AXIS (auto|+x|-x|+y|-y|+z|-z, default auto)"),
+          std::string("--fit MODE (seen|spin|turn|none)"),
+          std::string("(--fit default turn)"),
+          std::string("A mesh file given as IN is copied record for record: not turned, not fitted."),
           std::string("--memory-limit"), std::string("view IN"), std::string("--ramp FILE.dib"), limits, crease,
           std::string("render IN OUT.png"), std::string("--size WxH"), std::string("--yaw DEG"),
           std::string("--pitch DEG"), std::string("needs no display"), std::string("--background transparent"),
@@ -579,7 +669,19 @@ TEST(MshCommandLine, EachMistakeIsOneLineBeforeAnyWork) {
         {{"convert"}, "msh: convert: IN is missing; see msh convert --help"},
         {{"convert", model}, "msh: convert: OUT is missing; see msh convert --help"},
         {{"info"}, "msh: info: FILE is missing; see msh info --help"},
-        {{"convert", model, msh, "--fit"}, "msh: convert: unknown option '--fit'; see msh convert --help"},
+        {{"convert", model, msh, "--fit"}, "msh: convert: --fit needs a value; see msh convert --help"},
+        {{"convert", model, msh, "--fit", "tight"},
+         "msh: convert: --fit takes one of seen|spin|turn|none, not 'tight'; see msh convert --help"},
+        {rendering({"--fit", "Seen"}),
+         "msh: render: --fit takes one of seen|spin|turn|none, not 'Seen'; see msh render --help"},
+        {{"view", model, "--up", "z"},
+         "msh: view: --up takes one of auto|+x|-x|+y|-y|+z|-z, not 'z'; see msh view --help"},
+        {rendering({"--up", "+w"}),
+         "msh: render: --up takes one of auto|+x|-x|+y|-y|+z|-z, not '+w'; see msh render --help"},
+        {{"convert", model, msh, "--no-fit", "--fit", "seen"},
+         "msh: convert: --no-fit and --fit seen disagree; see msh convert --help"},
+        {{"cylinder", directory.File("c.msh"), "--fit", "seen"},
+         "msh: cylinder: unknown option '--fit'; see msh cylinder --help"},
         {{"convert", model, msh, "extra"}, "msh: convert: unexpected argument 'extra'; see msh convert --help"},
         {rendering({"--yaw"}), "msh: render: --yaw needs a value; see msh render --help"},
         // The parser alone would take the next option as the value.

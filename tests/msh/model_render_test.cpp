@@ -4,6 +4,8 @@
 
 #include <sys/stat.h>
 
+#include <climits>
+#include <cmath>
 #include <csignal>
 #include <cstring>
 #include <filesystem>
@@ -46,6 +48,14 @@ protected:
         return png;
     }
     bool TemporaryFolderGone() const { return std::filesystem::is_empty(temporary); }
+    // The picture that msh render makes of model with options, 400x400.
+    Screenshot Rendered(const std::string& model, const std::vector<std::string>& options, const std::string& name) {
+        std::vector<std::string> arguments{"render", directory.File(model), directory.File(name)};
+        arguments.insert(arguments.end(), options.begin(), options.end());
+        const RunResult rendered = Msh(arguments);
+        EXPECT_EQ(rendered.status, 0) << rendered.errors;
+        return Picture(directory.File(name)).picture;
+    }
     // msh render of args[1] into args[2] (a PNG file here) and that picture.
     Screenshot Rendered(const std::vector<std::string>& args) {
         const RunResult rendered = Msh(args);
@@ -67,6 +77,110 @@ protected:
     TemporaryDirectory directory;
     const std::string temporary = directory.File("tmp");
 };
+
+// The columns and rows that the model covers, first to last.
+struct Covered {
+    int left = INT_MAX, right = -1, top = INT_MAX, bottom = -1;
+};
+Covered CoveredBy(const Screenshot& picture) {
+    Covered c;
+    for (int y = 0; y < picture.height; ++y)
+        for (int x = 0; x < picture.width; ++x)
+            if (!IsViewerBackground(picture.At(x, y)))
+                c.left = std::min(c.left, x), c.right = std::max(c.right, x), c.top = std::min(c.top, y),
+                c.bottom = std::max(c.bottom, y);
+    return c;
+}
+std::string Describe(const Covered& c) {
+    return "columns " + std::to_string(c.left) + " to " + std::to_string(c.right) + ", rows " + std::to_string(c.top) +
+           " to " + std::to_string(c.bottom);
+}
+
+// At 400x400 the margin leaves the outline 0.95 of each half: pixels 10 to
+// 389 where it reaches it. Edges fall within a pixel or two (rasterizing,
+// and the float coordinates of the mesh file).
+constexpr int kSide = 400, kFirstInside = 10, kLastInside = 389, kPixels = 2;
+
+// seen: the tighter side reaches the margin both ways, the other is centred,
+// at any view angles.
+TEST_F(ModelRenderTest, SeenFillsThePictureToTheMarginCentred) {
+    WriteText(directory.File("box.obj"), CubeAsObj(Box({4, -2, 6}, {5, 0, 9}), false));
+    const struct {
+        const char* yaw;
+        const char* pitch;
+    } views[] = {{"0", "0"}, {"30", "20"}, {"-60", "45"}, {"135", "-30"}};
+    for (const auto& view : views) {
+        SCOPED_TRACE(std::string("yaw ") + view.yaw + ", pitch " + view.pitch);
+        const Covered c = CoveredBy(
+            Rendered("box.obj", {"--yaw", view.yaw, "--pitch", view.pitch}, std::string("seen") + view.yaw + ".png"));
+        EXPECT_NEAR(c.left, kSide - 1 - c.right, kPixels) << Describe(c);
+        EXPECT_NEAR(c.top, kSide - 1 - c.bottom, kPixels) << Describe(c);
+        EXPECT_NEAR(std::min(c.left, c.top), kFirstInside, kPixels) << Describe(c);
+    }
+}
+
+// spin: one fit for every yaw at a pitch, each frame inside the margin, the
+// tall box's turn reaching it up and down (where a corner comes nearest the
+// eye: at 45 degrees, level).
+TEST_F(ModelRenderTest, SpinKeepsTheModelInsideAtEveryYaw) {
+    WriteText(directory.File("tall.obj"), CubeAsObj(Box({1, 0, 2}, {2, 4, 3}), false));
+    Covered all;
+    for (int yaw = 0; yaw < 360; yaw += 45) {
+        SCOPED_TRACE(yaw);
+        const Covered c = CoveredBy(Rendered("tall.obj", {"--fit", "spin", "--yaw", std::to_string(yaw)},
+                                             "spin" + std::to_string(yaw) + ".png"));
+        EXPECT_GE(std::min(c.left, c.top), kFirstInside - 1) << Describe(c);
+        EXPECT_LE(std::max(c.right, c.bottom), kLastInside + 1) << Describe(c);
+        all = {std::min(all.left, c.left), std::max(all.right, c.right), std::min(all.top, c.top),
+               std::max(all.bottom, c.bottom)};
+    }
+    EXPECT_NEAR(all.top, kFirstInside, kPixels) << Describe(all);
+    EXPECT_NEAR(all.bottom, kLastInside, kPixels) << Describe(all);
+    EXPECT_NEAR(all.left, kSide - 1 - all.right, kPixels) << Describe(all);
+}
+
+// turn is the viewer's fit, as msh convert makes it: a cube's corners all
+// at the outline radius 1.8, its front face's outline 1.8 / sqrt(3) across
+// and as far toward the eye, 3 away: from 200 - 200 a / (3 - a) to 200 + that.
+TEST_F(ModelRenderTest, TurnIsTheViewersFit) {
+    WriteText(directory.File("cube.obj"), CubeAsObj(Cube({40, 0, 0}, 10), false));
+    const Screenshot turned = Rendered("cube.obj", {"--fit", "turn"}, "turn.png");
+    ASSERT_EQ(RunMsh({"convert", directory.File("cube.obj"), directory.File("cube.msh")}).status, 0);
+    EXPECT_EQ(Rendered("cube.msh", {}, "converted.png"), turned);
+    const double a = 1.8 / std::sqrt(3.0), edge = 200 * a / (3 - a);
+    const Covered c = CoveredBy(turned);
+    EXPECT_NEAR(c.left, 200 - edge, kPixels) << Describe(c);
+    EXPECT_NEAR(c.right, 200 + edge, kPixels) << Describe(c);
+    EXPECT_NEAR(c.top, 200 - edge, kPixels) << Describe(c);
+}
+
+// none: the file's coordinates, here a cube beside the origin from x = 0 to
+// 1; the outline (1.03 of it about the origin) shows from the middle column
+// to the near face's edge.
+TEST_F(ModelRenderTest, NoneKeepsTheFilesCoordinates) {
+    WriteText(directory.File("cube.obj"), CubeAsObj(Cube({0.5f, 0, 0}, 0.5f), false));
+    for (const char* option : {"--no-fit", "--fit=none"}) {
+        SCOPED_TRACE(option);
+        const Covered c = CoveredBy(Rendered("cube.obj", {option}, "none.png"));
+        const double nearFace = 1.03 * 0.5;
+        EXPECT_NEAR(c.left, 200, kPixels) << Describe(c);
+        EXPECT_NEAR(c.right, 200 + 200 * 1.03 / (3 - nearFace), kPixels) << Describe(c);
+        EXPECT_NEAR(c.bottom, 200 + 200 * nearFace / (3 - nearFace), kPixels) << Describe(c);
+    }
+}
+
+// A rod pointing at the eye would bring its tip through the near plane if
+// it filled the picture: it stays whole, centred, short of the margin, its
+// tip (the middle) drawn.
+TEST_F(ModelRenderTest, AModelThatWouldReachTheNearPlaneStaysWhole) {
+    WriteText(directory.File("rod.obj"), CubeAsObj(Box({-0.1f, -0.1f, -5}, {0.1f, 0.1f, 5}), false));
+    const Screenshot rod = Rendered("rod.obj", {}, "rod.png");
+    const Covered c = CoveredBy(rod);
+    EXPECT_GT(std::min(c.left, c.top), kFirstInside + 10) << Describe(c);
+    EXPECT_NEAR(c.left, kSide - 1 - c.right, kPixels) << Describe(c);
+    EXPECT_NEAR(c.top, kSide - 1 - c.bottom, kPixels) << Describe(c);
+    EXPECT_FALSE(IsViewerBackground(rod.At(200, 200)));
+}
 
 TEST_F(ModelRenderTest, WritesTheFittedModelAtTheSizeAskedWithNoDisplay) {
     WriteText(directory.File("cube.obj"), CubeAsObj(Cube({40, 0, 0}, 10), false));
@@ -269,7 +383,8 @@ TEST_F(ModelRenderTest, ATransparentBackgroundKeepsEveryColour) {
 }
 
 // The model converted once, and frame k the picture that msh render gives
-// at --yaw k * 360 / N; --fps reaches the renderer.
+// at --yaw k * 360 / N framed as a turntable is by default (spin); --fps
+// reaches the renderer.
 TEST_F(ModelRenderTest, ATurntableIsThePicturesAtEvenTurns) {
     WriteText(directory.File("cube.obj"), CubeAsObj(Cube({3, 0, 0}, 1), false));
     const std::string in = directory.File("cube.obj"), out = directory.File("spin.gif");
@@ -283,8 +398,8 @@ TEST_F(ModelRenderTest, ATurntableIsThePicturesAtEvenTurns) {
     for (int k = 0; k < 4; ++k) {
         SCOPED_TRACE("frame " + std::to_string(k));
         EXPECT_EQ(gif.frames[std::size_t(k)].delayHundredths, 4);
-        const Screenshot picture = Rendered({"render", in, directory.File("frame.png"), "--yaw",
-                                             std::to_string(90 * k), "--size", "120x80", "--pitch", "15"});
+        const Screenshot picture = Rendered({"render", in, directory.File("frame.png"), "--yaw", std::to_string(90 * k),
+                                             "--size", "120x80", "--pitch", "15", "--fit", "spin"});
         std::string difference;
         EXPECT_TRUE(SamePicture(gif.frames[std::size_t(k)].picture, picture, 0, &difference)) << difference;
     }

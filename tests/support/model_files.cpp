@@ -31,6 +31,13 @@ CubeModel Cube(Point3 centre, float halfSize) {
     return cube;
 }
 
+CubeModel Box(Point3 low, Point3 high) {
+    CubeModel box = Cube({0, 0, 0}, 1);
+    for (Point3& p : box.corners)
+        for (int i = 0; i < 3; ++i) p[i] = p[i] < 0 ? low[i] : high[i];
+    return box;
+}
+
 CubeModel Grid(int n) {
     CubeModel grid;
     for (int y = 0; y <= n; ++y)
@@ -89,6 +96,38 @@ std::string CubeAsObj(const CubeModel& cube, bool faceNormals) {
         obj << "\n";
     }
     return obj.str();
+}
+
+std::string CubeAsPly(const CubeModel& cube) {
+    std::ostringstream ply;
+    ply << "ply\nformat ascii 1.0\nelement vertex " << cube.corners.size()
+        << "\nproperty float x\nproperty float y\nproperty float z\nelement face " << cube.triangles.size()
+        << "\nproperty list uchar int vertex_indices\nend_header\n";
+    for (const Point3& p : cube.corners) ply << p[0] << " " << p[1] << " " << p[2] << "\n";
+    for (const auto& t : cube.triangles) ply << "3 " << t[0] << " " << t[1] << " " << t[2] << "\n";
+    return ply.str();
+}
+
+std::string CubeAsCollada(const CubeModel& cube, const std::string& upAxis) {
+    std::ostringstream dae;
+    dae << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+           "<COLLADA xmlns=\"http://www.collada.org/2005/11/COLLADASchema\" version=\"1.4.1\">\n"
+           " <asset><unit name=\"meter\" meter=\"1\"/><up_axis>" << upAxis << "</up_axis></asset>\n"
+           " <library_geometries><geometry id=\"box\"><mesh>\n"
+           "  <source id=\"positions\"><float_array id=\"coordinates\" count=\"" << 3 * cube.corners.size() << "\">";
+    for (const Point3& p : cube.corners) dae << p[0] << " " << p[1] << " " << p[2] << " ";
+    dae << "</float_array>\n   <technique_common><accessor source=\"#coordinates\" count=\"" << cube.corners.size()
+        << "\" stride=\"3\"><param name=\"X\" type=\"float\"/><param name=\"Y\" type=\"float\"/>"
+           "<param name=\"Z\" type=\"float\"/></accessor></technique_common></source>\n"
+           "  <vertices id=\"vertices\"><input semantic=\"POSITION\" source=\"#positions\"/></vertices>\n"
+           "  <triangles count=\"" << cube.triangles.size()
+        << "\"><input semantic=\"VERTEX\" source=\"#vertices\" offset=\"0\"/><p>";
+    for (const auto& t : cube.triangles) dae << t[0] << " " << t[1] << " " << t[2] << " ";
+    dae << "</p></triangles>\n </mesh></geometry></library_geometries>\n"
+           " <library_visual_scenes><visual_scene id=\"scene\"><node id=\"node\">"
+           "<instance_geometry url=\"#box\"/></node></visual_scene></library_visual_scenes>\n"
+           " <scene><instance_visual_scene url=\"#scene\"/></scene>\n</COLLADA>\n";
+    return dae.str();
 }
 
 Bytes CubeAsBinaryStl(const CubeModel& cube) {

@@ -18,6 +18,9 @@ struct CubeModel {
     std::vector<std::array<int, 3>> triangles;
 };
 CubeModel Cube(Point3 centre, float halfSize);
+// The cube stretched to the box from low to high: an axis of its own for
+// each side, to tell which way a turn takes them.
+CubeModel Box(Point3 low, Point3 high);
 // A flat square of n by n unit cells in the plane z = 0, two triangles each
 // (20000 for n = 100): larger than a pipe holds once converted.
 CubeModel Grid(int n);
@@ -35,5 +38,10 @@ std::string CubeAsAsciiStl(const CubeModel& cube);
 // glTF with the triangles' positions inline, under one node whose JSON
 // members (e.g. "\"scale\":[-1,1,1]") are given.
 std::string CubeAsGltf(const CubeModel& cube, const std::string& nodeMembers);
+
+// ASCII PLY, positions only.
+std::string CubeAsPly(const CubeModel& cube);
+// Collada that declares upAxis ("Y_UP", "Z_UP", ...), positions only.
+std::string CubeAsCollada(const CubeModel& cube, const std::string& upAxis);
 
 void WriteText(const std::string& path, const std::string& text);

@@ -1,0 +1,53 @@
+#include "model_view_options.h"
+
+#include <optional>
+#include <vector>
+
+namespace {
+
+struct FitName {
+    FitMode mode;
+    const char* name;
+};
+constexpr FitName kFitNames[] = {
+    {FitMode::kSeen, "seen"}, {FitMode::kSpin, "spin"}, {FitMode::kTurn, "turn"}, {FitMode::kNone, "none"}};
+
+std::string Choices(const std::vector<std::string>& names) {
+    std::string choices;
+    for (const std::string& name : names) choices += (choices.empty() ? "" : "|") + name;
+    return choices;
+}
+
+}  // namespace
+
+std::string UpChoices() { return Choices(UpAxisNames()); }
+
+std::string FitChoices() {
+    std::vector<std::string> names;
+    for (const FitName& fit : kFitNames) names.push_back(fit.name);
+    return Choices(names);
+}
+
+FitMode DefaultFit(const std::string& command) { return command == "render" ? FitMode::kSeen : FitMode::kTurn; }
+
+Status ReadUp(const std::string& text, UpAxis& up) {
+    const std::optional<UpAxis> named = UpAxisNamed(text);
+    if (!named) return Failure{"--up takes one of " + UpChoices() + ", not '" + text + "'"};
+    up = *named;
+    return {};
+}
+
+Status ReadFit(const std::string& text, FitMode& mode) {
+    for (const FitName& fit : kFitNames) {
+        if (text != fit.name) continue;
+        mode = fit.mode;
+        return {};
+    }
+    return Failure{"--fit takes one of " + FitChoices() + ", not '" + text + "'"};
+}
+
+Status ReadNoFit(const std::string& fitText, FitMode& mode) {
+    if (!fitText.empty() && mode != FitMode::kNone) return Failure{"--no-fit and --fit " + fitText + " disagree"};
+    mode = FitMode::kNone;
+    return {};
+}
