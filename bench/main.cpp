@@ -2,11 +2,14 @@
 // measures the mesh file's Load and Save, the memory after Load, msh convert
 // of the sphere as a binary STL, an OBJ and a PLY (and its peak memory), the
 // whole msh render (and f3d's where it is installed, with a 3 M row when the
-// machine has the memory) and one viewer frame against the floor of each path, side by side in the same run, and prints the ratios as a table
-// with the goals beside them; then the headless renderer: a whole run on the
-// shipped cylinder in seconds, and on the largest sphere against one viewer
-// frame of it. Frames need an X display. (--measure KIND FILE [SAVED] is how
-// it runs one measurement in a new process of its own.)
+// machine has the memory) and one viewer frame against the floor of each
+// path, side by side in the same run, and prints the ratios as a table with
+// the goals beside them; msh render's batches of small models against the
+// same one at a time, and a turntable against a conversion and the renderer
+// drawing its frames; then the headless renderer: a whole run on the shipped
+// cylinder in seconds, and on the largest sphere against one viewer frame of
+// it. Frames need an X display. (--measure KIND FILE [SAVED] is how it runs
+// one measurement in a new process of its own.)
 #include <malloc.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -60,6 +63,11 @@ constexpr int kRenderSize = 400;
 // cost a model of a batch twice as large.
 constexpr int kBatchModels = 200, kBatchModelTriangles = 10000, kBatchRuns = 3;
 constexpr double kBatchGoal = 1.5, kBatchGrowthGoal = 1.1;
+// A turntable of the viewer's 36 steps against one conversion and one
+// renderer drawing the same frames of the converted file, on the sphere
+// nearest this size.
+constexpr int kTurntableFrames = 36, kTurntableTriangles = 100000;
+constexpr double kTurntableGoal = 1.5;
 
 struct Options {
     std::vector<int> sizes{10000, 100000, 1000000};
@@ -205,6 +213,23 @@ void MeasureBatches(int runs) {
              kBatchGrowthGoal);
 }
 
+void MeasureTurntable(int triangles, int runs) {
+    const std::string stl = "sphere-" + std::to_string(triangles) + ".stl";
+    TimeMsh({"convert", stl, "converted.msh"});
+    std::filesystem::remove_all("render-turntable");
+    const std::string folder = RenderFolder("render-turntable", "converted.msh");
+    const std::string size = std::to_string(kRenderSize) + "x" + std::to_string(kRenderSize);
+    std::vector<double> turntable, floor;
+    for (int run = 0; run < runs; ++run) {
+        floor.push_back(TimeConvert(stl).seconds + TimeTurntableRender(folder, kRenderSize, kRenderSize, kTurntableFrames));
+        turntable.push_back(
+            TimeMsh({"render", stl, "turntable.gif", "--size", size, "--turntable", std::to_string(kTurntableFrames)})
+                .seconds);
+    }
+    PrintRow("msh render turntable / convert + draw", triangles, SpreadOf(Ratios(turntable, floor)),
+             kTurntableGoal);
+}
+
 // Cost per triangle at the largest size against the smallest, from the medians.
 void PrintGrowth(const std::string& path, const std::map<int, double>& medianSeconds, double goal = kGrowthGoal) {
     if (medianSeconds.size() < 2) return;
@@ -290,6 +315,10 @@ int main(int argc, char** argv) {
     }
 
     MeasureBatches(std::min(options.runs, kBatchRuns));
+    const auto nearest = std::min_element(meshes.begin(), meshes.end(), [](const auto& a, const auto& b) {
+        return std::abs(a.first - kTurntableTriangles) < std::abs(b.first - kTurntableTriangles);
+    });
+    MeasureTurntable(nearest->first, options.runs);
 
     const std::list<Triangle> cylinder = BuildCylinder();
     std::int32_t cylinderTriangles = 0;

@@ -8,3 +8,6 @@
 // holds cylinder.msh and tex4.dib), its PNG left there; exits with a message
 // when it fails.
 double TimeRender(const std::string& folder, int width, int height);
+// Seconds that `quillmere_render out.gif --turntable frames --size WxH`
+// takes in folder, likewise.
+double TimeTurntableRender(const std::string& folder, int width, int height, int frames);

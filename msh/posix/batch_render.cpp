@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <list>
@@ -125,6 +126,11 @@ int RenderBatch(const MshCommand& command) {
     shared.insert(shared.end(), command.modelOptions.begin(), command.modelOptions.end());
     const std::size_t memoryMiB = command.memoryLimitGiven ? command.limits.memoryMiB : SharedMemoryMiB(jobs);
     if (!command.memoryLimitGiven) shared.insert(shared.end(), {"--memory-limit", std::to_string(memoryMiB)});
+
+    // Mesa's software renderer draws with a thread a core: the jobs, a core
+    // each, share them out instead of all contending for every core (a user's
+    // own setting stays).
+    setenv("LP_NUM_THREADS", std::to_string(std::max(1, CoreCount() / jobs)).c_str(), 0);
 
     PassSignalsToChildren();
     std::list<Job> running;
