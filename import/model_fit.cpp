@@ -96,10 +96,19 @@ ViewFit FitModel(std::size_t count, const TriangleMaker& make, const Framing& fr
 }
 
 void Place(const ViewFit& fit, Triangle* triangles, std::size_t count) {
+    const double(&m)[3][3] = fit.view;
     for (Triangle* t = triangles; t != triangles + count; ++t)
         for (Vertex& v : t->vertices) {
-            v.position.x = float((v.position.x - fit.centre[0]) * fit.scale);
-            v.position.y = float((v.position.y - fit.centre[1]) * fit.scale);
-            v.position.z = float((v.position.z - fit.centre[2]) * fit.scale);
+            double p[3] = {(v.position.x - fit.centre[0]) * fit.scale, (v.position.y - fit.centre[1]) * fit.scale,
+                           (v.position.z - fit.centre[2]) * fit.scale};
+            if (fit.narrowed != 1) {
+                double seen[3];
+                for (int r = 0; r < 3; ++r) seen[r] = m[r][0] * p[0] + m[r][1] * p[1] + m[r][2] * p[2];
+                seen[0] *= fit.narrowed, seen[1] *= fit.narrowed;
+                for (int r = 0; r < 3; ++r) p[r] = m[0][r] * seen[0] + m[1][r] * seen[1] + m[2][r] * seen[2];
+            }
+            v.position.x = float(p[0]);
+            v.position.y = float(p[1]);
+            v.position.z = float(p[2]);
         }
 }

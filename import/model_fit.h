@@ -27,10 +27,14 @@ void VisitInBlocks(std::size_t count, const TriangleMaker& make,
 // side on the machine's cores.
 void MakeSideBySide(std::size_t count, const TriangleMaker& make, Triangle* out);
 
-// Where the fit puts a model: each position p goes to (p - centre) * scale.
+// Where the fit puts a model: each position p goes to (p - centre) * scale,
+// then, when narrowed is above 1, across the view (turned by view, a
+// rotation's rows) narrowed times wider and taller, its depth as it was.
 struct ViewFit {
     double centre[3] = {0, 0, 0};
     double scale = 1;
+    double narrowed = 1;
+    double view[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
 };
 
 // The fit of the count triangles that make gives: the centre of their
@@ -54,10 +58,8 @@ enum class FitMode {
 constexpr double kFrameMargin = 0.05;
 
 // kSeen's and kSpin's outline stays this far from the eye: its nearest
-// point a tenth beyond the near plane, its farthest a tenth short of the far
-// plane.
+// point a tenth beyond the near plane.
 constexpr double kNearestOutline = 1.1 * kNearPlane;
-constexpr double kFarthestOutline = 0.9 * kFarPlane;
 
 struct Framing {
     FitMode mode = FitMode::kTurn;
@@ -65,6 +67,9 @@ struct Framing {
     // The picture's half extents in the normalized coordinates of the
     // square drawing area that holds it (-1 to 1 both ways): the larger is 1.
     double halfWidth = 1, halfHeight = 1;
+    // kSeen for one picture at these angles, never turned: the model framed
+    // as a normal lens frames it, and the view narrowed onto it.
+    bool narrowView = false;
 };
 
 // The fit of the count triangles that make gives as framing asks (not
@@ -72,14 +77,19 @@ struct Framing {
 // square so that the bounding sphere's outline spans the same share of its
 // narrower side; kSeen and kSpin fit the outline exactly under the view's
 // perspective. kSeen puts the centre of the turned model's depth at the
-// origin, or farther (larger, the same picture) where the outline would come
-// nearer than kNearestOutline; it scales down only where a model too deep
-// would then reach past kFarthestOutline. kSpin turns about the vertical
-// through the origin, so it scales down where filling the picture would
-// bring the outline nearer than kNearestOutline. Its scale is 0 when all
-// points coincide. A few passes over the triangles.
+// origin, about which the outline is enlarged, and scales down where filling
+// the picture would bring the outline nearer than kNearestOutline. With
+// narrowView it frames the model in the view's middle 50 degrees (a normal
+// lens's field, against the view's 90, whose wide angle would distort a
+// model filling it) and stretches the model across the view until it
+// reaches the margin: the picture is the middle of a larger one of the
+// viewer's (the normals, which the shading reads, are the model's own). kSpin turns about
+// the vertical through the origin, so it scales down where filling the
+// picture would bring the outline nearer than kNearestOutline. Its scale is
+// 0 when all points coincide. A few passes over the triangles.
 ViewFit FitModel(std::size_t count, const TriangleMaker& make, const Framing& framing);
 
-// Moves and scales the positions of count triangles as fit says; normals
-// are left as they are (the scale is uniform).
+// Moves and scales (and narrows onto) the positions of count triangles as
+// fit says; normals are left as they are: the scale is uniform, and a
+// narrowed view is a picture of the model as it is.
 void Place(const ViewFit& fit, Triangle* triangles, std::size_t count);

@@ -184,13 +184,16 @@ void Centre(std::size_t count, const TriangleMaker& make, const See& see, double
     }
 }
 
-// The eye where it frames both axes, or farther where the points (from
-// zLow to zHigh toward it) would otherwise lie too deep for the frustum
-// even at the nearest allowed: their depths seen from the eye must differ
-// by no more than the ratio of the farthest to the nearest distance.
+// The eye where it frames both axes, or farther where the outline, its
+// depth centre at the origin, would otherwise come nearer than
+// kNearestOutline: the outline is the model enlarged about the origin, so
+// the model stays there and fills less. (Its farthest point then lies
+// short of 2 kModelDistance, well inside the frustum.)
 double SeenEye(const Axis* axes, double zLow, double zHigh) {
-    const double ratio = kFarthestOutline / kNearestOutline;
-    return std::max({axes[0].tightEye, axes[1].tightEye, (ratio * zHigh - zLow) / (ratio - 1)});
+    const double middle = (zLow + zHigh) / 2;
+    // A point at z shows kModelDistance (eye - z) / (eye - middle) from the eye.
+    const double nearest = (kModelDistance * zHigh - kNearestOutline * middle) / (kModelDistance - kNearestOutline);
+    return std::max({axes[0].tightEye, axes[1].tightEye, nearest});
 }
 
 // The eye for a model that turns about the vertical through the origin,
@@ -207,6 +210,35 @@ ViewFit Placed(const Rotation& turn, const double centre[3], double distance) {
     turn.ApplyBack(centre, fit.centre);
     fit.scale = kModelDistance / distance / double(kOutlineScale);
     return fit;
+}
+
+// The share of the view's width that a narrowed picture shows: a field of
+// 50 degrees, a normal lens's, against the view's 90.
+const double kNarrowedViewShare = std::tan(25 * kPi / 180);
+
+// Narrows the view onto a model framed short of the margin, so that it
+// reaches it: its extents seen from the eye, found exactly in one more
+// pass, are what the narrowing widens.
+template <typename See>
+void Narrow(std::size_t count, const TriangleMaker& make, const See& see, const Rotation& turn,
+            const Framing& framing, double eye, const Axis* axes, ViewFit& fit) {
+    double reach[kMostParts][2] = {};
+    VisitInParts(count, make, [&](const Triangle* block, std::size_t size, std::size_t part) {
+        for (const Triangle* t = block; t != block + size; ++t)
+            for (const Vertex& v : t->vertices) {
+                const Seen p = see(v.position);
+                const double across[2] = {p.x, p.y};
+                for (int a = 0; a < 2; ++a)
+                    reach[part][a] = std::max(reach[part][a], std::abs(across[a] - axes[a].centre) / (eye - p.z));
+            }
+    });
+    double width = 0, height = 0;
+    for (const auto& part : reach) width = std::max(width, part[0]), height = std::max(height, part[1]);
+    const double filled = std::max(width / framing.halfWidth, height / framing.halfHeight);
+    if (!(filled > 0) || filled >= 1 - kFrameMargin) return;
+    fit.narrowed = (1 - kFrameMargin) / filled;
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c) fit.view[r][c] = turn.m[r][c];
 }
 
 // All points coincide: nothing to scale.
@@ -242,18 +274,20 @@ ViewFit FitSeen(std::size_t count, const TriangleMaker& make, const Framing& fra
         turn.Apply(in, out);
         return Seen{out[0], out[1], out[2]};
     };
-    const Finds first = Pass(count, make, see, FirstSlopes(framing.halfWidth), FirstSlopes(framing.halfHeight));
+    // Narrowed, the model is framed in the middle of the view as a normal
+    // lens frames it, then widened to the picture.
+    const double share = framing.narrowView ? kNarrowedViewShare : 1;
+    const Finds first =
+        Pass(count, make, see, FirstSlopes(share * framing.halfWidth), FirstSlopes(share * framing.halfHeight));
     Axis axes[2] = {AxisOf(first.x), AxisOf(first.y)};
     if (first.zLow == first.zHigh && first.x[0].Width() == 0 && first.y[0].Width() == 0) return NoSize();
     const double eye = SeenEye(axes, first.zLow, first.zHigh);
     Centre(count, make, see, eye, first.zHigh, axes);
-    // The depth centre goes to the origin, unless the outline would then
-    // come too near: the model then goes farther away and larger, which
-    // shows the same picture.
-    const double scale = std::max(kModelDistance / (eye - (first.zLow + first.zHigh) / 2),
-                                  kNearestOutline / (eye - first.zHigh));
-    const double centre[3] = {axes[0].centre, axes[1].centre, eye - kModelDistance / scale};
-    return Placed(turn, centre, kModelDistance / scale);
+    const double middle = (first.zLow + first.zHigh) / 2;
+    const double centre[3] = {axes[0].centre, axes[1].centre, middle};
+    ViewFit fit = Placed(turn, centre, eye - middle);
+    if (framing.narrowView) Narrow(count, make, see, turn, framing, eye, axes, fit);
+    return fit;
 }
 
 ViewFit FitSpin(std::size_t count, const TriangleMaker& make, const Framing& framing) {

@@ -125,9 +125,11 @@ const std::string kModelNotes =
     "--up AXIS (" + UpChoices() + ", default auto): the model's axis that is turned to point\n"
     "up; auto is +z for STL and 3MF, which declare no axis, and no turn for other formats (the\n"
     "importer turns those that declare one). --fit MODE (" + FitChoices() + "): seen fills the\n"
-    "picture at --yaw and --pitch, spin keeps the model whole at every yaw at --pitch, turn at\n"
-    "every orientation (the viewer's user turns it), none keeps the file's coordinates, as\n"
-    "--no-fit does. A mesh file given as IN is copied record for record: not turned, not fitted.\n";
+    "picture at --yaw and --pitch (render narrows the view onto the model as a normal lens\n"
+    "frames it; elsewhere a model too deep for the near plane fills less), spin keeps the model\n"
+    "whole at every yaw at --pitch, turn at every orientation (the viewer's user turns it),\n"
+    "none keeps the file's coordinates, as --no-fit does. A mesh file given as IN is copied\n"
+    "record for record: not turned, not fitted.\n";
 #endif
 
 const char kBandsNote[] =
@@ -328,6 +330,7 @@ std::optional<int> ParseCommandLine(int argc, char** argv, MshCommand& command) 
     bool noFit = false;
     if (takesModel) {
         command.framing.mode = DefaultFit(name);
+        command.framing.narrowView = name == "render";  // one picture at its angles, never turned
         parser.Value(app, "--up", [&](const std::string& v) { return ReadUp(v, command.up); });
         parser.Value(app, "--fit", [&](const std::string& v) { return ReadFit(v, command.framing.mode); });
         app.add_flag("--no-fit", noFit);

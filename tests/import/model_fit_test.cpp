@@ -129,7 +129,11 @@ std::vector<std::vector<Triangle>> Models(int blobTriangles) {
 // Within the floats that the placed positions are.
 constexpr double kClose = 2e-5;
 
+// The outline is the mesh enlarged about its origin, so seen keeps the
+// depth centre there: where filling the picture would bring the outline
+// nearer than kNearestOutline, the model fills less instead.
 TEST(ModelFit, SeenFillsThePictureToTheMarginOnItsTighterSideCentred) {
+    int filledToTheMargin = 0;
     for (const std::vector<Triangle>& model : Models(150000))
         for (const FrameCase& frame : kFrames) {
             SCOPED_TRACE(testing::Message() << model.size() << " triangles, yaw " << frame.yaw << ", pitch "
@@ -140,10 +144,37 @@ TEST(ModelFit, SeenFillsThePictureToTheMarginOnItsTighterSideCentred) {
             EXPECT_NEAR(e.left + e.right, 0, kClose) << "centred across";
             EXPECT_NEAR(e.bottom + e.top, 0, kClose) << "centred up and down";
             const double filled = std::max(e.right / frame.halfWidth, e.top / frame.halfHeight);
-            EXPECT_NEAR(filled, 1 - kFrameMargin, kClose) << "the tighter side at the margin";
+            EXPECT_NEAR(e.nearest + e.farthest, 2 * kModelDistance, 1e-4) << "the depth centre at the origin";
             EXPECT_GE(e.nearest, kNearestOutline - kClose);
-            EXPECT_LE(e.farthest, kFarthestOutline + kClose);
+            if (e.nearest > kNearestOutline + 1e-4) {
+                EXPECT_NEAR(filled, 1 - kFrameMargin, kClose) << "the tighter side at the margin";
+                ++filledToTheMargin;
+            } else {
+                EXPECT_LE(filled, 1 - kFrameMargin + kClose) << "held back by the near plane";
+            }
             EXPECT_LE(fitted.passes, 4) << "the centring passes end once centred";
+        }
+    EXPECT_GE(filledToTheMargin, 9) << "most cases fill their frame";
+}
+
+// One picture at its angles narrows the view onto the model instead: framed
+// in the view's middle as a normal lens frames it, then stretched across
+// the view (its depth as it was), it reaches the margin whatever its depth.
+TEST(ModelFit, ANarrowedViewFillsThePictureToTheMarginOnItsTighterSideCentred) {
+    for (const std::vector<Triangle>& model : Models(20000))
+        for (const FrameCase& frame : kFrames) {
+            SCOPED_TRACE(testing::Message() << model.size() << " triangles, yaw " << frame.yaw << ", pitch "
+                                            << frame.pitch << ", " << frame.halfWidth << " x " << frame.halfHeight);
+            Framing framing{FitMode::kSeen, frame.yaw, frame.pitch, frame.halfWidth, frame.halfHeight};
+            framing.narrowView = true;
+            const Fitted fitted = Fit(model, framing);
+            const Extents e = Projected(fitted.placed, frame.yaw, frame.pitch);
+            EXPECT_NEAR(e.left + e.right, 0, kClose) << "centred across";
+            EXPECT_NEAR(e.bottom + e.top, 0, kClose) << "centred up and down";
+            EXPECT_NEAR(std::max(e.right / frame.halfWidth, e.top / frame.halfHeight), 1 - kFrameMargin, kClose);
+            EXPECT_NEAR(e.nearest + e.farthest, 2 * kModelDistance, 1e-4) << "the depth centre at the origin";
+            EXPECT_GE(e.nearest, kNearestOutline - kClose);
+            EXPECT_GT(fitted.fit.narrowed, 1);
         }
 }
 
@@ -191,7 +222,7 @@ TEST(ModelFit, AFitThatWouldReachTheNearPlaneScalesDown) {
         EXPECT_NEAR(e.nearest, kNearestOutline, 1e-3);
         EXPECT_GE(e.nearest, kNearestOutline - kClose);
         if (mode == FitMode::kSeen) {
-            EXPECT_NEAR(e.farthest, kFarthestOutline, kClose);
+            EXPECT_NEAR(e.nearest + e.farthest, 2 * kModelDistance, 1e-4) << "the depth centre at the origin";
         }
         EXPECT_LT(e.right, 0.9 * (1 - kFrameMargin)) << "short of the frame";
         EXPECT_NEAR(e.left + e.right, 0, kClose);

@@ -624,7 +624,7 @@ TEST(MshHelp, ListsEveryCommandWithItsOptionsAndLimits) {
           std::string("--up AXIS (auto|+x|-x|+y|-y|+z|-z, default auto)"),
           std::string("--fit MODE (seen|spin|turn|none)"),
           std::string("(--fit default turn)"),
-          std::string("A mesh file given as IN is copied record for record: not turned, not fitted."),
+          std::string("A mesh file given as IN is copied\nrecord for record: not turned, not fitted."),
           std::string("--memory-limit"), std::string("view IN"), std::string("--ramp FILE.dib"), limits, crease,
           std::string("render IN OUT.png"), std::string("--size WxH"), std::string("--yaw DEG"),
           std::string("--pitch DEG"), std::string("needs no display"), std::string("--background transparent"),

@@ -170,16 +170,27 @@ TEST_F(ModelRenderTest, NoneKeepsTheFilesCoordinates) {
 }
 
 // A rod pointing at the eye would bring its tip through the near plane if
-// it filled the picture: it stays whole, centred, short of the margin, its
-// tip (the middle) drawn.
+// it filled the view: msh render narrows the view onto it instead, so it
+// fills the picture whole, centred, its tip (the middle) drawn; a view that
+// the viewer's user turns (convert's seen, as view shows it) is not
+// narrowed, and keeps the rod short of the margin.
 TEST_F(ModelRenderTest, AModelThatWouldReachTheNearPlaneStaysWhole) {
     WriteText(directory.File("rod.obj"), CubeAsObj(Box({-0.1f, -0.1f, -5}, {0.1f, 0.1f, 5}), false));
     const Screenshot rod = Rendered("rod.obj", {}, "rod.png");
     const Covered c = CoveredBy(rod);
-    EXPECT_GT(std::min(c.left, c.top), kFirstInside + 10) << Describe(c);
+    EXPECT_NEAR(std::min(c.left, c.top), kFirstInside, kPixels) << Describe(c);
     EXPECT_NEAR(c.left, kSide - 1 - c.right, kPixels) << Describe(c);
     EXPECT_NEAR(c.top, kSide - 1 - c.bottom, kPixels) << Describe(c);
     EXPECT_FALSE(IsViewerBackground(rod.At(200, 200)));
+
+    const std::string mesh = directory.File("rod.msh");
+    const RunResult converted = Msh({"convert", directory.File("rod.obj"), mesh, "--fit", "seen"});
+    ASSERT_EQ(converted.status, 0) << converted.errors;
+    const Screenshot unnarrowed = Rendered("rod.msh", {}, "unnarrowed.png");
+    const Covered u = CoveredBy(unnarrowed);
+    EXPECT_GT(std::min(u.left, u.top), kFirstInside + 10) << Describe(u);
+    EXPECT_NEAR(u.left, kSide - 1 - u.right, kPixels) << Describe(u);
+    EXPECT_FALSE(IsViewerBackground(unnarrowed.At(200, 200)));
 }
 
 TEST_F(ModelRenderTest, WritesTheFittedModelAtTheSizeAskedWithNoDisplay) {
