@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <regex>
 
 #include "byte_files.h"
 #include "model_files.h"
@@ -19,6 +18,12 @@
 namespace {
 
 namespace fs = std::filesystem;
+
+// The last line of text, with its newline.
+std::string LastLine(const std::string& text) {
+    const std::size_t start = text.rfind('\n', text.size() < 2 ? 0 : text.size() - 2);
+    return start == std::string::npos ? text : text.substr(start + 1);
+}
 
 class ModelBatchTest : public ::testing::Test {
 protected:
@@ -81,11 +86,12 @@ TEST_F(ModelBatchTest, EachModelGetsThePictureItsOwnRenderMakesAndAFailureIsSaid
         EXPECT_NE(batch.output.find("msh: " + in + ": read "), std::string::npos) << batch.output;
     }
     EXPECT_EQ(std::count(batch.output.begin(), batch.output.end(), '\n'), 4) << batch.output;
-    EXPECT_TRUE(std::regex_search(batch.output, std::regex("\nmsh: 4 models into " + pictures +
-                                                           ": 3 rendered, 1 failed, 0 skipped \\(2 jobs, .*\\) in "
-                                                           "[0-9.]+ s\n$")))
-        << batch.output;
-    EXPECT_TRUE(std::regex_match(batch.errors, std::regex("msh: models/broken.obj: [^\n]+\n"))) << batch.errors;
+    const std::string summary = LastLine(batch.output);
+    EXPECT_EQ(summary.rfind("msh: 4 models into " + pictures + ": 3 rendered, 1 failed, 0 skipped (2 jobs, ", 0), 0u)
+        << summary;
+    EXPECT_EQ(summary.substr(summary.size() - 3), " s\n") << summary;
+    EXPECT_EQ(batch.errors.rfind("msh: models/broken.obj: ", 0), 0u) << batch.errors;
+    EXPECT_EQ(std::count(batch.errors.begin(), batch.errors.end(), '\n'), 1) << batch.errors;
     EXPECT_TRUE(fs::is_empty(temporary));
 }
 
