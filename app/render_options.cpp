@@ -10,6 +10,8 @@
 #include <cstring>
 #include <string>
 
+#include "view_geometry.h"
+
 namespace {
 
 constexpr const char* kUsage =
@@ -28,13 +30,14 @@ bool EndsIn(const std::string& name, const std::string& suffix) {
                       [](char wanted, char c) { return wanted == std::tolower(static_cast<unsigned char>(c)); });
 }
 
-// Degrees as strtof reads them, the whole text, finite as a float.
+// Degrees as strtof reads them, the whole text, finite as a float; within
+// one turn.
 float ParseAngle(const char* option, const char* text) {
     char* end = nullptr;
     const float degrees = std::strtof(text, &end);
     if (end == text || *end != '\0' || !std::isfinite(degrees))
         ExitWithUsageError(std::string(option) + " takes a finite angle in degrees, not \"" + text + "\"");
-    return degrees;
+    return WithinOneTurn(degrees);
 }
 
 // "WxH", two whole numbers of at least 1.

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "in_parts.h"
-#include "part_passes.h"
-#include "perspective_fit.h"
+#include "block_passes.h"
+#include "angled_fit.h"
 
 namespace {
 

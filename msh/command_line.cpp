@@ -29,6 +29,7 @@
 #include "picture_options.h"
 #include "report.h"
 #include "result.h"
+#include "view_geometry.h"
 
 #ifndef MSH_VERSION
 #error "MSH_VERSION is the project's version, set by the build"
@@ -41,6 +42,13 @@ struct CommandHelp {
     const char* synopsis;
     std::string text;
 };
+
+// A float's text that reads back as the same float.
+std::string FloatText(float value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.9g", double(value));
+    return text;
+}
 
 std::string Number(double value) {
     char text[32];
@@ -330,7 +338,6 @@ std::optional<int> ParseCommandLine(int argc, char** argv, MshCommand& command) 
     bool noFit = false;
     if (takesModel) {
         command.framing.mode = DefaultFit(name);
-        command.framing.narrowView = name == "render";  // one picture at its angles, never turned
         parser.Value(app, "--up", [&](const std::string& v) { return ReadUp(v, command.up); });
         parser.Value(app, "--fit", [&](const std::string& v) { return ReadFit(v, command.framing.mode); });
         app.add_flag("--no-fit", noFit);
@@ -368,7 +375,8 @@ std::optional<int> ParseCommandLine(int argc, char** argv, MshCommand& command) 
 #endif
             return size;
         });
-        for (const auto& [option, check] : {std::pair{"--background", CheckBackground},
+        using Check = Status (*)(const std::string&);
+        for (const auto& [option, check] : {std::pair<const char*, Check>{"--background", CheckBackground},
                                             {"--turntable", CheckTurntableFrames}, {"--fps", CheckFramesPerSecond}})
             parser.Value(app, option, [&, option = option, check = check](const std::string& v) {
                 const Status checked = check(v);
@@ -378,11 +386,11 @@ std::optional<int> ParseCommandLine(int argc, char** argv, MshCommand& command) 
         for (const char* option : {"--yaw", "--pitch"})
             parser.Value(app, option, [&, option](const std::string& v) {
                 const Status angle = CheckAngle(option, v);
-                if (angle) command.renderArguments.insert(command.renderArguments.end(), {option, v});
+                // As the renderer reads it, a float, within one turn: the fit frames what is drawn.
+                const float degrees = WithinOneTurn(std::strtof(v.c_str(), nullptr));
+                if (angle) command.renderArguments.insert(command.renderArguments.end(), {option, FloatText(degrees)});
 #if MSH_MODEL_COMMANDS
-                // As the renderer reads it, a float.
-                (option == std::string("--yaw") ? command.framing.yawDegrees : command.framing.pitchDegrees) =
-                    std::strtof(v.c_str(), nullptr);
+                (option == std::string("--yaw") ? command.framing.yawDegrees : command.framing.pitchDegrees) = degrees;
 #endif
                 return angle;
             });
@@ -453,8 +461,10 @@ std::optional<int> ParseCommandLine(int argc, char** argv, MshCommand& command) 
         const Status agreed = ReadNoFit(parser.values["--fit"], command.framing.mode);
         if (!agreed) return Mistake(name, agreed.reason());
     }
-    // A turntable's frames are framed alike: whole at every yaw.
+    // A turntable's frames are framed alike: whole at every yaw. One picture
+    // at its angles, never turned, may narrow the view onto the model.
     if (turntable && !noFit && app.count("--fit") == 0) command.framing.mode = FitMode::kSpin;
+    command.framing.narrowView = name == "render" && !turntable;
 #endif
     command.in = inText;
     command.out = outText;

@@ -18,6 +18,7 @@
 #include <thread>
 
 #include "batch_names.h"
+#include "converted_model_run.h"
 #include "passed_signals.h"
 #include "report.h"
 
@@ -41,7 +42,7 @@ std::size_t SharedMemoryMiB(int jobs) {
     return std::clamp(physicalMiB / std::size_t(jobs), kMinImportMemoryMiB, fallback);
 }
 
-// in as its msh render takes it: an argument, never an option.
+// A file's name as its msh render takes it: an argument, never an option.
 std::string NotAnOption(const std::string& in) { return in.rfind('-', 0) == 0 ? "./" + in : in; }
 
 // One model's msh render, its words held until it ends so that the jobs'
@@ -115,6 +116,11 @@ void HearJobs(std::list<Job>& running) {
 
 int RenderBatch(const MshCommand& command) {
     const auto started = std::chrono::steady_clock::now();
+    // What would fail every model is said once, before any work.
+    if (!command.ramp.empty()) {
+        const Status ramp = CheckRamp(command.ramp);
+        if (!ramp) return Report(command.ramp, ramp.reason()), 1;
+    }
     std::error_code error;
     std::filesystem::create_directories(command.outDir, error);
     if (error) return Report(command.outDir, "cannot make the folder: " + error.message()), 1;
@@ -148,7 +154,7 @@ int RenderBatch(const MshCommand& command) {
             Job job;
             job.in = in;
             std::vector<std::string> args = shared;
-            args.insert(args.end(), {NotAnOption(in), out});
+            args.insert(args.end(), {NotAnOption(in), NotAnOption(out)});
             if (StartJob(job, args)) {
                 running.push_back(std::move(job));
             } else if (!Interruption()) {

@@ -33,16 +33,6 @@ Result<std::string> MakePrivateFolder() {
     return pattern;
 }
 
-// A ramp the viewer could not read would only turn the model white: msh
-// says so and stops instead.
-Status CheckRamp(const std::string& ramp) {
-    const Status regular = CheckRegularFile(ramp);
-    if (!regular) return regular;
-    const Result<ImageRecord> read = ReadBitmapFile(ramp.c_str());
-    if (read) return {};
-    return Failure{read.reason() == kBitmapNotOpened ? "cannot open it" : read.reason()};
-}
-
 // The folder's tex4.dib: the ramp of bands, or a copy of the ramp file once
 // it proves usable. False after one line saying what went wrong.
 bool PlaceRamp(const std::string& folder, const std::string& ramp, const std::optional<RampBands>& bands) {
@@ -210,6 +200,14 @@ int ConvertAndRun(const ProgramRun& run, const std::string& in, const std::strin
 }
 
 }  // namespace
+
+Status CheckRamp(const std::string& ramp) {
+    const Status regular = CheckRegularFile(ramp);
+    if (!regular) return regular;
+    const Result<ImageRecord> read = ReadBitmapFile(ramp.c_str());
+    if (read) return {};
+    return Failure{read.reason() == kBitmapNotOpened ? "cannot open it" : read.reason()};
+}
 
 int RunOnConvertedModel(ProgramRun run, const std::string& in, const std::string& rampPath,
                         const std::optional<RampBands>& bands, const ConvertOptions& options) {

@@ -22,6 +22,10 @@ struct ProgramRun {
     std::vector<std::pair<std::string, std::string>> renamed;
 };
 
+// A ramp the viewer could not read would only turn the model white: msh
+// says so and stops instead. Fails saying why.
+Status CheckRamp(const std::string& ramp);
+
 // Converts in (as cylinder.msh) into a new private folder beside the ramp
 // (tex4.dib: the ramp of bands when given, else a copy of rampPath or, when
 // that is empty, of the shipped one), runs the program in that

@@ -25,6 +25,18 @@ std::string LastLine(const std::string& text) {
     return start == std::string::npos ? text : text.substr(start + 1);
 }
 
+// How many processes have text among their arguments.
+int ProcessesNaming(const std::string& text) {
+    int count = 0;
+    for (const auto& entry : fs::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        const Bytes cmdline = ReadBytes((entry.path() / "cmdline").string());
+        if (std::string(cmdline.begin(), cmdline.end()).find(text) != std::string::npos) ++count;
+    }
+    return count;
+}
+
 class ModelBatchTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -133,6 +145,21 @@ TEST_F(ModelBatchTest, MistakesAreOneLineBeforeAnyWork) {
     EXPECT_FALSE(fs::exists(directory.File("out.png")));
 }
 
+// A folder named like an option is a folder all the same; a ramp that no
+// model could be drawn with is said once, before any work.
+TEST_F(ModelBatchTest, TheFolderAndTheRampAreTakenAsTheUserNamesThem) {
+    const RunResult dashed = Msh({"render", "models/cube.obj", "models/far.obj", "--out-dir=-pictures"});
+    EXPECT_EQ(dashed.status, 0) << dashed.errors;
+    EXPECT_EQ(FilesIn(directory.File("-pictures")), (std::vector<std::string>{"cube.png", "far.png"}));
+
+    const RunResult noRamp = Msh({"render", "models/cube.obj", "models/far.obj", "--out-dir", pictures, "--ramp",
+                                  "missing.dib"});
+    EXPECT_EQ(noRamp.status, 1);
+    EXPECT_EQ(std::count(noRamp.errors.begin(), noRamp.errors.end(), '\n'), 1) << noRamp.errors;
+    EXPECT_EQ(noRamp.errors.rfind("msh: missing.dib: ", 0), 0u) << noRamp.errors;
+    EXPECT_FALSE(fs::exists(pictures));
+}
+
 // A batch stopped part way goes on where it stopped: pictures that are
 // there stay as they are, unless the batch is to make them anew.
 TEST_F(ModelBatchTest, SkipExistingLeavesThePicturesThatAreThere) {
@@ -232,6 +259,7 @@ TEST_F(ModelBatchTest, AnInterruptedBatchLeavesOnlyWholePictures) {
         << batch.Errors();
     batch.Signal(SIGINT);
     EXPECT_EQ(batch.WaitForExit(60), -SIGINT) << batch.Errors();
+    EXPECT_EQ(ProcessesNaming(pictures), 0) << "the batch ends once its jobs have";
     const std::vector<std::string> left = FilesIn(pictures);
     EXPECT_LT(left.size(), 40u) << "the batch stopped";
     for (const std::string& name : left) {

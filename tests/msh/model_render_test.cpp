@@ -419,6 +419,35 @@ TEST_F(ModelRenderTest, ATurntableIsThePicturesAtEvenTurns) {
 
 // More colours in the ramp than a GIF's palette: msh says in one line that
 // the frames are quantised, and the GIF is written.
+// A turntable's frames turn one fit: framed seen for the first, a sphere
+// stays round in every one (a view narrowed onto the first frame would
+// stretch the others).
+TEST_F(ModelRenderTest, ATurntableFramedSeenKeepsTheModelsShapeAtEveryTurn) {
+    WriteText(directory.File("sphere.obj"), CubeAsObj(Sphere({2, 0, 0}, 1, 32), false));
+    const RunResult rendered = Msh({"render", directory.File("sphere.obj"), directory.File("seen.gif"), "--turntable",
+                                    "4", "--fit", "seen", "--size", "200x200"});
+    ASSERT_EQ(rendered.status, 0) << rendered.errors;
+    const GifRead gif = Gif(directory.File("seen.gif"));
+    ASSERT_EQ(gif.frames.size(), 4u);
+    for (int k = 0; k < 4; ++k) {
+        SCOPED_TRACE("frame " + std::to_string(k));
+        const Covered c = CoveredBy(gif.frames[std::size_t(k)].picture);
+        EXPECT_NEAR(c.right - c.left, c.bottom - c.top, kPixels) << Describe(c);
+    }
+}
+
+// An angle of many turns is drawn, and framed, as the same angle within one.
+TEST_F(ModelRenderTest, AnAngleOfManyTurnsIsThatAngle) {
+    WriteText(directory.File("box.obj"), CubeAsObj(::Box({4, -2, 6}, {5, 0, 9}), false));
+    const Screenshot many = Rendered("box.obj", {"--yaw", "3600030", "--pitch", "-719980"}, "many.png");
+    const Screenshot one = Rendered("box.obj", {"--yaw", "30", "--pitch", "-340"}, "one.png");
+    std::string difference;
+    EXPECT_TRUE(SamePicture(many, one, 0, &difference)) << difference;
+}
+
+// A quantised shade lies this near its own colour, per channel.
+constexpr int kQuantisedTolerance = 24;
+
 TEST_F(ModelRenderTest, AManyColouredRampGivesAQuantisedGifAndOneLine) {
     WriteText(directory.File("cube.obj"), CubeAsObj(Cube({0, 0, 0}, 1), false));
     BitmapRecipe many;
@@ -434,7 +463,17 @@ TEST_F(ModelRenderTest, AManyColouredRampGivesAQuantisedGifAndOneLine) {
     EXPECT_EQ(rendered.status, 0);
     EXPECT_EQ(rendered.errors,
               "msh: many.gif: its frames have more colours than one GIF palette holds (256): they are quantised\n");
-    EXPECT_EQ(Gif(directory.File("many.gif")).frames.size(), 2u);
+    const GifRead gif = Gif(directory.File("many.gif"));
+    ASSERT_EQ(gif.frames.size(), 2u);
+    // Each frame is its picture with the shades' colours near their own.
+    for (int k = 0; k < 2; ++k) {
+        SCOPED_TRACE("frame " + std::to_string(k));
+        const Screenshot exact = Rendered({"render", directory.File("cube.obj"), directory.File("exact.png"), "--yaw",
+                                           std::to_string(180 * k), "--fit", "spin", "--ramp", directory.File("many.dib")});
+        std::string difference;
+        EXPECT_TRUE(SamePicture(gif.frames[std::size_t(k)].picture, exact, kQuantisedTolerance, &difference))
+            << difference;
+    }
 }
 
 // A turntable's options and OUT that do not go together, or values out of

@@ -1,11 +1,11 @@
-#include "perspective_fit.h"
+#include "angled_fit.h"
 
 #include <algorithm>
 #include <cmath>
 #include <vector>
 
 #include "in_parts.h"
-#include "part_passes.h"
+#include "block_passes.h"
 
 // In the turned model's own units, an axis of the picture (x or y) sees a
 // point at u across and z toward the eye. With the eye at h on the z axis
