@@ -5,7 +5,9 @@
 # UndefinedBehaviorSanitizer, then the normal build's suite (with the
 # viewer's valgrind memory check) but for its tests under wine, which the
 # Windows stage runs (tests/windows-stage.sh: the cross-built unit tests,
-# msh.exe, and quillmere.exe beside the Linux viewer, all under wine).
+# msh.exe, and quillmere.exe beside the Linux viewer, all under wine), and
+# the package stage (tests/package-stage.sh: the Debian package checked,
+# installed with apt into a minimal Debian 12 root and run there).
 # Window tests run on an Xvfb started here.
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -31,6 +33,8 @@ echo "== Tests under AddressSanitizer and UndefinedBehaviorSanitizer"
 (cd build-sanitize && ctest -j "$jobs" --output-on-failure --no-tests=error) || status=1
 echo "== Tests"
 (cd build && ctest -j "$jobs" -LE wine --output-on-failure --no-tests=error) || status=1
+echo "== The Debian package: lintian, installed with apt into a minimal Debian 12 root and run there"
+tests/package-stage.sh || status=1
 echo "== Windows: the cross-built tests, msh.exe and quillmere.exe under wine"
 tests/windows-stage.sh || status=1
 exit $status
