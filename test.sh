@@ -13,7 +13,8 @@ set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/setup-common.sh
 
-quillmere_install_packages "${QUILLMERE_RUN_PACKAGES[@]}" "${QUILLMERE_TEST_PACKAGES[@]}"
+quillmere_install_packages "${QUILLMERE_RUN_PACKAGES[@]}" "${QUILLMERE_TEST_PACKAGES[@]}" \
+    "${QUILLMERE_PACKAGE_PACKAGES[@]}" "${QUILLMERE_PACKAGE_TEST_PACKAGES[@]}"
 # The Windows stage makes the quillmere.exe and the wine prefix named here.
 quillmere_build build -DQUILLMERE_TESTS=ON -DQUILLMERE_STRICT=ON \
     -DQUILLMERE_WINDOWS_VIEWER="$PWD/build-windows/package/Quillmere/quillmere.exe" \
