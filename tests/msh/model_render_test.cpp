@@ -263,6 +263,17 @@ TEST_F(ModelRenderTest, InstalledMshRendersWithTheInstalledRendererAndRamp) {
     EXPECT_EQ(ReadBytes(directory.File("installed.png")), ReadBytes(directory.File("build.png")));
 }
 
+// msh copied alone, as a broken install leaves it: one line, no picture.
+TEST_F(ModelRenderTest, MshWithoutItsRendererSaysSo) {
+    const std::string lone = directory.File("msh");
+    std::filesystem::copy_file(MSH_PATH, lone);
+    const RunResult rendered =
+        RunProgram({lone, "render", QUILLMERE_RUN_DIR "/cylinder.msh", directory.File("out.png")}, Options());
+    EXPECT_EQ(rendered.status, 1);
+    EXPECT_EQ(rendered.errors, "msh: cannot find the renderer (quillmere_render), which comes with msh\n");
+    EXPECT_FALSE(std::filesystem::exists(directory.File("out.png")));
+}
+
 // Each mistake in one line naming the user's file, msh's or the
 // renderer's alike: status 2 for the command line, 1 for the rest, no
 // picture and nothing left behind.
