@@ -108,7 +108,9 @@ else
     picture_shows "$pictures/cylinder.png"
     thumbnail "$tall" "$pictures/tall.png"
     read -r width height < <(convert "$pictures/tall.png" -alpha extract -threshold 0 -trim -format '%w %h\n' info:)
-    [ "$height" -ge $((3 * width)) ] || fail "the tall STL box lies in its thumbnail (${width}x${height} pixels)"
+    # Five times as tall as wide, it shows twice as tall from above at an angle;
+    # lying, it shows wider than tall.
+    [ $((2 * height)) -ge $((3 * width)) ] || fail "the tall STL box lies in its thumbnail (${width}x${height} pixels)"
     echo "thumbnails: the cylinder in its bands and outline, the Z-up box standing (${width}x${height} pixels)"
     rm -rf "$pictures"
 fi
