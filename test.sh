@@ -5,13 +5,16 @@
 # UndefinedBehaviorSanitizer, then the normal build's suite (with the
 # viewer's valgrind memory check) but for its tests under wine, which the
 # Windows stage runs (tests/windows-stage.sh: the cross-built unit tests,
-# msh.exe, and quillmere.exe beside the Linux viewer, all under wine).
+# msh.exe, and quillmere.exe beside the Linux viewer, all under wine), and
+# the package stage (tests/package-stage.sh: the Debian package checked,
+# installed with apt into a minimal Debian 12 root and run there).
 # Window tests run on an Xvfb started here.
 set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/setup-common.sh
 
-quillmere_install_packages "${QUILLMERE_RUN_PACKAGES[@]}" "${QUILLMERE_TEST_PACKAGES[@]}"
+quillmere_install_packages "${QUILLMERE_RUN_PACKAGES[@]}" "${QUILLMERE_TEST_PACKAGES[@]}" \
+    "${QUILLMERE_PACKAGE_PACKAGES[@]}" "${QUILLMERE_PACKAGE_TEST_PACKAGES[@]}"
 # The Windows stage makes the quillmere.exe and the wine prefix named here.
 quillmere_build build -DQUILLMERE_TESTS=ON -DQUILLMERE_STRICT=ON \
     -DQUILLMERE_WINDOWS_VIEWER="$PWD/build-windows/package/Quillmere/quillmere.exe" \
@@ -31,6 +34,8 @@ echo "== Tests under AddressSanitizer and UndefinedBehaviorSanitizer"
 (cd build-sanitize && ctest -j "$jobs" --output-on-failure --no-tests=error) || status=1
 echo "== Tests"
 (cd build && ctest -j "$jobs" -LE wine --output-on-failure --no-tests=error) || status=1
+echo "== The Debian package: lintian, installed with apt into a minimal Debian 12 root and run there"
+tests/package-stage.sh || status=1
 echo "== Windows: the cross-built tests, msh.exe and quillmere.exe under wine"
 tests/windows-stage.sh || status=1
 exit $status

@@ -12,6 +12,13 @@ QUILLMERE_RUN_PACKAGES=(g++ make cmake freeglut3-dev libgl1-mesa-dev libgl1-mesa
 QUILLMERE_TEST_PACKAGES=(libgtest-dev libx11-dev xvfb xauth xdotool imagemagick strace
                          clang libclang-rt-14-dev valgrind assimp-testmodels)
 
+# For the Debian package: help2man for msh's man page, dpkg-shlibdeps
+# (dpkg-dev) for its dependencies; and for its test, lintian, the desktop
+# entry's validator, debootstrap for a minimal Debian root to install it in,
+# and bubblewrap for the file manager's thumbnailer sandbox.
+QUILLMERE_PACKAGE_PACKAGES=(help2man dpkg-dev)
+QUILLMERE_PACKAGE_TEST_PACKAGES=(lintian desktop-file-utils debootstrap bubblewrap)
+
 # For Windows: the cross compiler and zip for the package; wine and
 # GoogleTest's source, which the cross build compiles, for its tests.
 QUILLMERE_WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix zip libcli11-dev)

@@ -211,9 +211,9 @@ Status CheckRamp(const std::string& ramp) {
 
 int RunOnConvertedModel(ProgramRun run, const std::string& in, const std::string& rampPath,
                         const std::optional<RampBands>& bands, const ConvertOptions& options) {
-    if (run.program.empty()) return Report(std::string("cannot find ") + run.name + " beside msh"), 1;
+    if (run.program.empty()) return Report(std::string("cannot find ") + run.name + ", which comes with msh"), 1;
     const std::string ramp = bands || !rampPath.empty() ? rampPath : FindShippedRamp();
-    if (!bands && ramp.empty()) return Report("cannot find the shipped ramp (tex4.dib) beside msh"), 1;
+    if (!bands && ramp.empty()) return Report("cannot find the shipped ramp (tex4.dib), which comes with msh"), 1;
     run.renamed.push_back({"cylinder.msh", in});
     if (!bands) run.renamed.push_back({"tex4.dib", ramp});
 

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "bitmap_image.h"
+#include "build_install.h"
 #include "bitmap_writer.h"
 #include "byte_files.h"
 #include "fixtures.h"
@@ -235,22 +236,12 @@ TEST_F(ViewerTest, MeshFileThatCannotBeLoadedEndsSilentlyWithStatusOne) {
 // started in DIR/share/quillmere, where its data files are installed.
 TEST_F(ViewerTest, InstalledViewerStartsBesideItsInstalledDataFiles) {
     const std::string prefix = directory.File("prefix");
-    // An install rewrites the build's record of what it installed: the
-    // user's own, from a real install, is put back.
-    const std::string manifest = std::string(BUILD_DIR) + "/install_manifest.txt";
-    const bool hadManifest = std::filesystem::exists(manifest);
-    if (hadManifest) std::filesystem::copy_file(manifest, directory.File("manifest"));
-    const RunResult installed = RunProgram({CMAKE_COMMAND, "--install", BUILD_DIR, "--prefix", prefix});
-    if (hadManifest) {
-        std::filesystem::copy_file(directory.File("manifest"), manifest,
-                                   std::filesystem::copy_options::overwrite_existing);
-    } else {
-        std::filesystem::remove(manifest);
-    }
+    const RunResult installed = InstallBuild(prefix);
     ASSERT_EQ(installed.status, 0) << installed.output;
-    std::vector<std::string> files{"bin/msh", "share/quillmere/cylinder.msh", "share/quillmere/tex4.dib"};
+    std::vector<std::string> files{"bin/msh", "share/quillmere/cylinder.msh", "share/quillmere/tex4.dib",
+                                   "share/man/man1/quillmere.1.gz"};
 #ifdef QUILLMERE_WITH_HEADLESS
-    files.push_back("bin/quillmere_render");
+    files.push_back("libexec/quillmere/quillmere_render");
 #endif
     for (const std::string& file : files) EXPECT_TRUE(std::filesystem::is_regular_file(prefix + "/" + file)) << file;
     viewer = std::make_unique<WindowProgram>(prefix + "/bin/quillmere", prefix + "/share/quillmere");

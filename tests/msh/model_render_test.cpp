@@ -12,6 +12,7 @@
 #include <fstream>
 
 #include "bitmap_builder.h"
+#include "build_install.h"
 #include "byte_files.h"
 #include "gif_reader.h"
 #include "model_files.h"
@@ -240,6 +241,37 @@ TEST_F(ModelRenderTest, AMeshFileGivesTheRenderersOwnPicture) {
     Picture(directory.File("direct.png"));
     Picture(directory.File("msh.png"));
     EXPECT_EQ(ReadBytes(directory.File("msh.png")), ReadBytes(directory.File("direct.png")));
+}
+
+// Installed with any --prefix, msh finds the renderer and the shipped ramp
+// where the install put them: the build's own picture, byte for byte.
+TEST_F(ModelRenderTest, InstalledMshRendersWithTheInstalledRendererAndRamp) {
+    const std::string prefix = directory.File("installed");
+    const RunResult installed = InstallBuild(prefix);
+    ASSERT_EQ(installed.status, 0) << installed.output;
+    const std::string mesh = prefix + "/share/quillmere/cylinder.msh";
+    const std::vector<std::string> options{"--yaw", "30", "--pitch", "20"};
+    std::vector<std::string> build{"render", mesh, directory.File("build.png")};
+    build.insert(build.end(), options.begin(), options.end());
+    ASSERT_EQ(Msh(build).status, 0);
+    std::vector<std::string> own{prefix + "/bin/msh", "render", mesh, directory.File("installed.png")};
+    own.insert(own.end(), options.begin(), options.end());
+    const RunResult rendered = RunProgram(own, Options());
+    ASSERT_EQ(rendered.status, 0) << rendered.errors;
+    Picture(directory.File("build.png"));
+    Picture(directory.File("installed.png"));
+    EXPECT_EQ(ReadBytes(directory.File("installed.png")), ReadBytes(directory.File("build.png")));
+}
+
+// msh copied alone, as a broken install leaves it: one line, no picture.
+TEST_F(ModelRenderTest, MshWithoutItsRendererSaysSo) {
+    const std::string lone = directory.File("msh");
+    std::filesystem::copy_file(MSH_PATH, lone);
+    const RunResult rendered =
+        RunProgram({lone, "render", QUILLMERE_RUN_DIR "/cylinder.msh", directory.File("out.png")}, Options());
+    EXPECT_EQ(rendered.status, 1);
+    EXPECT_EQ(rendered.errors, "msh: cannot find the renderer (quillmere_render), which comes with msh\n");
+    EXPECT_FALSE(std::filesystem::exists(directory.File("out.png")));
 }
 
 // Each mistake in one line naming the user's file, msh's or the
