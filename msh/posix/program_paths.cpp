@@ -27,3 +27,5 @@ std::string FindViewer() { return FirstThatExists("quillmere", "../run/quillmere
 std::string FindRenderer() { return FirstThatExists("quillmere_render", "../run/quillmere_render"); }
 
 std::string FindShippedRamp() { return FirstThatExists("../share/quillmere/tex4.dib", "../run/tex4.dib"); }
+
+std::string FindShippedModel() { return FirstThatExists("../share/quillmere/cylinder.msh", "../run/cylinder.msh"); }
