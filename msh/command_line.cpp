@@ -110,14 +110,14 @@ std::vector<CommandHelp> Commands() {
          "summary; exits with 1 when any failed. --skip-existing leaves a picture\n"
          "that is there already, to go on with a batch that was stopped"},
         {"thumbnail", "IN OUT.png SIZE",
-         "write a SIZE by SIZE picture of IN (1 to " + std::to_string(kMaxThumbnailSize) + ") as a file manager's\n"
-         "thumbnailer: render's picture at --yaw " + std::to_string(kThumbnailYawDegrees) + " --pitch " +
+         "write a SIZE by SIZE picture of IN (SIZE 1 to " + std::to_string(kMaxThumbnailSize) + ") for a file\n"
+         "manager: render's picture at --yaw " + std::to_string(kThumbnailYawDegrees) + " --pitch " +
          std::to_string(kThumbnailPitchDegrees) + " --up auto --fit seen\n"
          "--background transparent. IN over " + std::to_string(kMaxThumbnailInputBytes >> 20) +
-         " MiB is refused at once; the import gets " + Number(kThumbnailImportSeconds) + " s\n"
-         "and " + std::to_string(kThumbnailImportMemoryMiB) + " MiB, the renderer " +
-         Number(kThumbnailRenderSeconds) + " s once the model is in. A model or a\n"
-         "drawing that fails writes no OUT"},
+         " MiB is refused at once; the import\n"
+         "gets " + Number(kThumbnailImportSeconds) + " s and " + std::to_string(kThumbnailImportMemoryMiB) +
+         " MiB, the renderer " + std::to_string(kThumbnailRendererSeconds) + " s from its start, with the\n"
+         "import. A model or a drawing that fails writes no OUT"},
 #endif
 #if !MSH_MODEL_COMMANDS
         {"info", "FILE.msh", "describe a mesh file: header count, whole records, bounding box, odd normals"},

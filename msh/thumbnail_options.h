@@ -18,9 +18,9 @@ constexpr int kThumbnailYawDegrees = 35, kThumbnailPitchDegrees = 25;
 constexpr std::uintmax_t kMaxThumbnailInputBytes = std::uintmax_t(256) << 20;
 constexpr double kThumbnailImportSeconds = 10;
 constexpr std::size_t kThumbnailImportMemoryMiB = 2048;
-// The renderer is stopped when it draws for longer than this after the
-// model has come in.
-constexpr double kThumbnailRenderSeconds = 10;
+// The renderer is stopped this long after it starts: it starts with the
+// import (and waits for the model), and has 10 s of its own to draw.
+constexpr unsigned kThumbnailRendererSeconds = unsigned(kThumbnailImportSeconds) + 10;
 
 // Reads files (IN OUT.png SIZE, no options) into command as the render
 // that makes the thumbnail: SIZE by SIZE, turned and tilted so that three

@@ -6,9 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -80,26 +78,15 @@ void Say(const std::string& line, const ProgramRun& run) {
 }
 
 // Reads the program's standard error to its end, line by line, with the
-// drawing bar shown meanwhile. True when the program ran past its time
-// limit and was stopped.
-bool RelayErrors(int errors, const ProgramRun& run, pid_t program) {
-    using Clock = std::chrono::steady_clock;
-    const Clock::time_point deadline =
-        Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(run.seconds));
-    bool stopped = false;
+// drawing bar shown meanwhile.
+void RelayErrors(int errors, const ProgramRun& run) {
     ProgressBar bar(isatty(STDERR_FILENO));
     bar.Show("drawing", 0);
     std::string pending;
     char buffer[4096];
     while (true) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-        if (run.seconds > 0 && left <= 0 && !stopped) {
-            kill(program, SIGTERM);  // its standard error ends with it
-            stopped = true;
-        }
-        const bool timed = run.seconds > 0 && !stopped;
         pollfd wait{errors, POLLIN, 0};
-        const int ready = poll(&wait, 1, timed ? int(std::clamp<long long>(left, 0, 1000)) : 1000);
+        const int ready = poll(&wait, 1, 1000);
         if (ready < 0 && errno == EINTR) continue;
         if (ready == 0) {
             bar.Tick();
@@ -113,7 +100,6 @@ bool RelayErrors(int errors, const ProgramRun& run, pid_t program) {
             Say(pending.substr(0, end), run);
     }
     if (!pending.empty()) Say(pending, run);
-    return stopped;
 }
 
 // A program started in a folder of msh's, reading its standard input from
@@ -137,6 +123,9 @@ StartedProgram Start(const ProgramRun& run, const std::string& folder, int input
     if (child == 0) {
         dup2(input, STDIN_FILENO);
         if (errors[1] >= 0) dup2(errors[1], STDERR_FILENO);
+        // The alarm outlives the exec, and SIGALRM ends the program wherever it hangs, even while msh
+        // waits on the pipe that it no longer reads.
+        if (run.seconds > 0) alarm(run.seconds);
         if (chdir(folder.c_str()) == 0) execv(run.program.c_str(), argv.data());
         std::fprintf(stderr, "msh: %s: cannot start it: %s\n", run.program.c_str(), std::strerror(errno));
         _exit(127);
@@ -150,19 +139,16 @@ StartedProgram Start(const ProgramRun& run, const std::string& folder, int input
 
 // Says what the program says and waits for its end: its exit status.
 int Finish(const StartedProgram& program, const ProgramRun& run) {
-    bool stopped = false;
     if (program.errors >= 0) {
-        stopped = RelayErrors(program.errors, run, program.pid);
+        RelayErrors(program.errors, run);
         close(program.errors);
     }
     const int status = WaitForChild(program.pid);
-    if (stopped && WIFSIGNALED(status) && !Interruption()) {
-        char seconds[32];
-        std::snprintf(seconds, sizeof seconds, "%g", run.seconds);
-        Report(std::string(run.name) + " drew for over " + seconds + " s: stopped");
+    if (WIFEXITED(status)) return WEXITSTATUS(status);
+    if (run.seconds > 0 && WTERMSIG(status) == SIGALRM) {
+        Report(std::string(run.name) + " ran for over " + std::to_string(run.seconds) + " s: stopped");
         return 1;
     }
-    if (WIFEXITED(status)) return WEXITSTATUS(status);
     // Ended by a signal that msh did not pass on: a crash, or a kill of its own.
     if (!Interruption()) {
         Report(std::string(run.name) + " ended by signal " + std::to_string(WTERMSIG(status)) + " (" +

@@ -20,9 +20,9 @@ struct ProgramRun {
     // user's for each.
     bool speaksThroughMsh = false;
     std::vector<std::pair<std::string, std::string>> renamed;
-    // A program that speaks through msh is stopped (SIGTERM) once it has run
-    // this long after the model came in; 0: no limit.
-    double seconds = 0;
+    // Seconds after its start when the program is stopped (by SIGALRM), and
+    // msh fails; 0: no limit.
+    unsigned seconds = 0;
 };
 
 // Converts in (as cylinder.msh) into a new private folder beside the ramp

@@ -51,6 +51,6 @@ int RunModelCommand(const MshCommand& command) {
     if (error) return Report(command.out, error.message()), 1;
     ProgramRun render{FindRenderer(), "the renderer (quillmere_render)", {out}, true, {{out, command.out}}};
     render.args.insert(render.args.end(), command.renderArguments.begin(), command.renderArguments.end());
-    if (command.name == "thumbnail") render.seconds = kThumbnailRenderSeconds;
+    if (command.name == "thumbnail") render.seconds = kThumbnailRendererSeconds;
     return RunOnConvertedModel(render, command.in, command.ramp, command.bands, options);
 }

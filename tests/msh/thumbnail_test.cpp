@@ -129,4 +129,26 @@ TEST_F(ThumbnailTest, ARefusedOrFailedModelLeavesNoPicture) {
     }
 }
 
+// The renderer is stopped 20 s after its start, wherever it hangs: here
+// strace holds it 25 s in its exec, past its alarm. msh says so and fails,
+// and no OUT is left.
+TEST_F(ThumbnailTest, ARendererThatRunsTooLongIsStopped) {
+    WriteBytes(directory.File("cube.stl"), CubeAsBinaryStl(Cube({0, 0, 0}, 1)));
+    const std::string out = directory.File("cube.png");
+    RunOptions options;
+    options.unset = {"DISPLAY"};
+    options.set = {{"TMPDIR", temporary}, {"ASAN_OPTIONS", "detect_leaks=0"}};  // no LeakSanitizer under ptrace
+    options.capture = Capture::kApart;
+    const RunResult held = RunProgram({"strace", "-f", "-o", directory.File("strace.log"), "-P", RENDER_PATH, "-e",
+                                       "trace=execve", "-e", "inject=execve:delay_exit=25000000", MSH_PATH,
+                                       "thumbnail", directory.File("cube.stl"), out, "64"},
+                                      options);
+    EXPECT_EQ(held.status, 1) << held.errors;
+    EXPECT_NE(held.errors.find("msh: the renderer (quillmere_render) ran for over 20 s: stopped\n"),
+              std::string::npos)
+        << held.errors;
+    EXPECT_FALSE(std::filesystem::exists(out));
+    EXPECT_TRUE(TemporaryFolderGone());
+}
+
 }  // namespace
