@@ -8,7 +8,7 @@
 // same one at a time, and a turntable against a conversion and the renderer
 // drawing its frames; then the headless renderer: a whole run on the shipped
 // cylinder in seconds, and on the largest sphere against one viewer frame of
-// it. Frames need an X display. (--measure KIND FILE [SAVED] is how it runs
+// it; msh thumbnail of the cylinder and of a sphere against their floors. Frames need an X display. (--measure KIND FILE [SAVED] is how it runs
 // one measurement in a new process of its own.)
 #include <malloc.h>
 #include <stdlib.h>
@@ -68,6 +68,11 @@ constexpr double kBatchGoal = 1.5, kBatchGrowthGoal = 1.1;
 // nearest this size.
 constexpr int kTurntableFrames = 36, kTurntableTriangles = 100000;
 constexpr double kTurntableGoal = 1.5;
+// A file manager's thumbnail: of the shipped cylinder against the bare
+// renderer drawing it, and of a model of this size against the importer's
+// plain read and the renderer drawing the converted file.
+constexpr int kThumbnailSize = 256, kThumbnailTriangles = 100000;
+constexpr double kThumbnailCylinderGoal = 1.3, kThumbnailModelGoal = 1.5;
 
 struct Options {
     std::vector<int> sizes{10000, 100000, 1000000};
@@ -230,6 +235,28 @@ void MeasureTurntable(int triangles, int runs) {
              kTurntableGoal);
 }
 
+void MeasureThumbnails(const std::string& cylinderFolder, int cylinderTriangles, int triangles, int runs) {
+    const std::string size = std::to_string(kThumbnailSize);
+    std::vector<double> cylinder, bare;
+    for (int run = 0; run < runs; ++run) {
+        bare.push_back(TimeRender(cylinderFolder, kThumbnailSize, kThumbnailSize));
+        cylinder.push_back(TimeMsh({"thumbnail", cylinderFolder + "/cylinder.msh", "thumbnail.png", size}).seconds);
+    }
+    PrintRow("msh thumbnail 256 cylinder / render", cylinderTriangles, SpreadOf(Ratios(cylinder, bare)), kThumbnailCylinderGoal);
+
+    const std::string stl = "sphere-" + std::to_string(triangles) + ".stl";
+    TimeMsh({"convert", stl, "converted.msh"});
+    std::filesystem::remove_all("render-thumbnail");
+    const std::string folder = RenderFolder("render-thumbnail", "converted.msh");
+    std::vector<double> thumbnail, floor;
+    for (int run = 0; run < runs; ++run) {
+        floor.push_back(MeasureInNewProcess("plain-import", stl, "") + TimeRender(folder, kThumbnailSize, kThumbnailSize));
+        thumbnail.push_back(TimeMsh({"thumbnail", stl, "thumbnail.png", size}).seconds);
+    }
+    PrintRow("msh thumbnail 256 STL / read + render", triangles, SpreadOf(Ratios(thumbnail, floor)),
+             kThumbnailModelGoal);
+}
+
 // Cost per triangle at the largest size against the smallest, from the medians.
 void PrintGrowth(const std::string& path, const std::map<int, double>& medianSeconds, double goal = kGrowthGoal) {
     if (medianSeconds.size() < 2) return;
@@ -315,10 +342,13 @@ int main(int argc, char** argv) {
     }
 
     MeasureBatches(std::min(options.runs, kBatchRuns));
-    const auto nearest = std::min_element(meshes.begin(), meshes.end(), [](const auto& a, const auto& b) {
-        return std::abs(a.first - kTurntableTriangles) < std::abs(b.first - kTurntableTriangles);
-    });
-    MeasureTurntable(nearest->first, options.runs);
+    // The spheres nearest a size.
+    const auto nearest = [&](int triangles) {
+        return std::min_element(meshes.begin(), meshes.end(), [&](const auto& a, const auto& b) {
+                   return std::abs(a.first - triangles) < std::abs(b.first - triangles);
+               })->first;
+    };
+    MeasureTurntable(nearest(kTurntableTriangles), options.runs);
 
     const std::list<Triangle> cylinder = BuildCylinder();
     std::int32_t cylinderTriangles = 0;
@@ -330,6 +360,7 @@ int main(int argc, char** argv) {
     std::vector<double> renders;
     for (int run = 0; run < options.runs; ++run) renders.push_back(TimeRender(cylinderFolder, kRenderSize, kRenderSize));
     PrintRow("render 400x400 cylinder, seconds", cylinderTriangles, SpreadOf(renders), kRenderSecondsGoal);
+    MeasureThumbnails(cylinderFolder, cylinderTriangles, nearest(kThumbnailTriangles), options.runs);
 
     const char* display = std::getenv("DISPLAY");
     if (!display || !*display) {

@@ -30,6 +30,9 @@
 #include "report.h"
 #include "result.h"
 #include "view_geometry.h"
+#if MSH_RENDER_COMMAND
+#include "thumbnail_options.h"
+#endif
 
 #ifndef MSH_VERSION
 #error "MSH_VERSION is the project's version, set by the build"
@@ -75,12 +78,13 @@ std::vector<CommandHelp> Commands() {
          "turned up and fitted to the view (--fit default turn). A failed conversion\n"
          "leaves OUT as it was."},
 
-        {"view", "IN [--ramp FILE.dib | --bands DARK,MIDDLE,BRIGHT] [--up AXIS] [--fit MODE]\n"
+        {"view", "[IN] [--ramp FILE.dib | --bands DARK,MIDDLE,BRIGHT] [--up AXIS] [--fit MODE]\n"
                  "             [--no-fit] [--time-limit SECONDS] [--memory-limit MIB]",
          "convert IN into a private temporary folder with the shipped ramp (or\n"
          "FILE.dib, or one of the --bands colours), show it in the viewer, remove\n"
          "the folder when the viewer ends, and exit with the viewer's status (--fit\n"
-         "default turn)"},
+         "default turn); with no IN, the shipped cylinder. With no terminal to say\n"
+         "it on, a failure is a desktop notification too (notify-send)"},
 #endif
 #if MSH_RENDER_COMMAND
         {"render", "IN OUT.png [--size WxH] [--yaw DEG] [--pitch DEG] [--background transparent]\n"
@@ -113,6 +117,15 @@ std::vector<CommandHelp> Commands() {
          "memory. A model that fails is said and skipped; one line a model, then a\n"
          "summary; exits with 1 when any failed. --skip-existing leaves a picture\n"
          "that is there already, to go on with a batch that was stopped"},
+        {"thumbnail", "IN OUT.png SIZE",
+         "write a SIZE by SIZE picture of IN (SIZE 1 to " + std::to_string(kMaxThumbnailSize) + ") for a file\n"
+         "manager: render's picture at --yaw " + std::to_string(kThumbnailYawDegrees) + " --pitch " +
+         std::to_string(kThumbnailPitchDegrees) + " --up auto --fit seen\n"
+         "--background transparent. IN over " + std::to_string(kMaxThumbnailInputBytes >> 20) +
+         " MiB is refused at once; the import\n"
+         "gets " + Number(kThumbnailImportSeconds) + " s and " + std::to_string(kThumbnailImportMemoryMiB) +
+         " MiB, the renderer " + std::to_string(kThumbnailRendererSeconds) + " s from its start, with the\n"
+         "import. A model or a drawing that fails writes no OUT"},
 #endif
 #if !MSH_MODEL_COMMANDS
         {"info", "FILE.msh", "describe a mesh file: header count, whole records, bounding box, odd normals"},
@@ -199,7 +212,8 @@ std::string Lower(std::string text) {
 
 // What OUT of each command must end in, any case.
 const std::map<std::string, std::vector<std::string>> kOutExtensions{
-    {"cylinder", {".msh"}}, {"ramp", {".dib", ".bmp"}}, {"convert", {".msh"}}, {"render", {".png", ".gif"}}};
+    {"cylinder", {".msh"}}, {"ramp", {".dib", ".bmp"}}, {"convert", {".msh"}}, {"render", {".png", ".gif"}},
+    {"thumbnail", {".png"}}};
 
 Status CheckOut(const std::string& command, const std::string& out) {
     const std::vector<std::string>& allowed = kOutExtensions.at(command);
@@ -281,6 +295,26 @@ struct Parser {
     }
 };
 
+#if MSH_RENDER_COMMAND
+// msh thumbnail takes its three arguments and no option: a file manager
+// gives them all, and nothing else.
+std::optional<int> ParseThumbnail(const std::vector<std::string>& args, MshCommand& command) {
+    const std::string name = "thumbnail";
+    const std::vector<std::string> files(args.begin() + 1, args.end());
+    for (const std::string& arg : files) {
+        if (arg == "--help" || arg == "-h") return PrintHelp(name), 0;
+        if (arg.size() > 1 && arg[0] == '-') return Mistake(name, "unknown option '" + arg + "'");
+    }
+    const Status read = ReadThumbnail(files, command);
+    if (!read) return Mistake(name, read.reason());
+    const Status out = CheckOut(name, command.out);
+    if (!out) return Mistake(name, out.reason());
+    if (SameFile(command.in, command.out))
+        return Mistake(name, "OUT '" + command.out + "' is IN itself: it would replace the model");
+    return std::nullopt;
+}
+#endif
+
 }  // namespace
 
 std::optional<int> ParseCommandLine(int argc, char** argv, MshCommand& command) {
@@ -301,7 +335,8 @@ std::optional<int> ParseCommandLine(int argc, char** argv, MshCommand& command) 
     if (args[0].rfind("-", 0) == 0) return Mistake("", "unknown option '" + args[0] + "'");
     command.name = args[0];
 #if !MSH_MODEL_COMMANDS
-    if (command.name == "convert" || command.name == "view" || command.name == "render") {
+    if (command.name == "convert" || command.name == "view" || command.name == "render" ||
+        command.name == "thumbnail") {
 #ifdef _WIN32
         Report("'" + command.name + "' runs on Linux only for now");
 #else
@@ -311,13 +346,16 @@ std::optional<int> ParseCommandLine(int argc, char** argv, MshCommand& command) 
     }
 #endif
 #if MSH_MODEL_COMMANDS && !MSH_RENDER_COMMAND
-    if (command.name == "render") {
-        Report("'render' needs the headless renderer, which this msh was built without");
+    if (command.name == "render" || command.name == "thumbnail") {
+        Report("'" + command.name + "' needs the headless renderer, which this msh was built without");
         return 2;
     }
 #endif
     if (!IsCommand(command.name)) return Mistake("", "unknown command '" + command.name + "'");
     const std::string& name = command.name;
+#if MSH_RENDER_COMMAND
+    if (name == "thumbnail") return ParseThumbnail(args, command);
+#endif
     CLI::App app;
     app.set_help_flag();
     app.allow_extras();
@@ -445,7 +483,7 @@ std::optional<int> ParseCommandLine(int argc, char** argv, MshCommand& command) 
         outText = renderFiles.size() < 2 ? "" : renderFiles[1];
     }
     if (batch && renderFiles.empty()) return Mistake(name, "IN is missing");
-    if (takesIn && !batch && inText.empty())
+    if (takesIn && !batch && inText.empty() && name != "view")
         return Mistake(name, std::string(name == "info" ? "FILE" : "IN") + " is missing");
     if (writesOut && !batch && outText.empty()) return Mistake(name, "OUT is missing");
     for (const auto& [option, text] : parser.values) {

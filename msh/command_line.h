@@ -14,7 +14,7 @@
 #endif
 
 struct MshCommand {
-    std::string name;  // cylinder, ramp, info, convert, view or render
+    std::string name;  // cylinder, ramp, info, convert, view, render or thumbnail
     std::string in;    // info's FILE, or the model of convert, view and render
     std::string out;   // the file that cylinder, ramp, convert and render write
     std::string ramp;  // view and render: --ramp, empty for the shipped one

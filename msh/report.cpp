@@ -6,12 +6,21 @@
 
 #include "progress_bar.h"
 
+namespace {
+
+std::string g_lastReport;
+
+}  // namespace
+
 void Report(const std::string& file, const std::string& what) { Report(file + ": " + what); }
 
 void Report(const std::string& what) {
     ClearProgressBar();
-    std::fprintf(stderr, "msh: %s\n", Printable(what).c_str());
+    g_lastReport = Printable(what);
+    std::fprintf(stderr, "msh: %s\n", g_lastReport.c_str());
 }
+
+std::string LastReport() { return g_lastReport; }
 
 std::string Printable(const std::string& text) {
     constexpr std::size_t kMaxLength = 1000;

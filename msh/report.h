@@ -7,6 +7,8 @@
 void Report(const std::string& file, const std::string& what);
 // The same with no file, where none is concerned.
 void Report(const std::string& what);
+// What the last Report said (without "msh: "), or empty before the first.
+std::string LastReport();
 // text with its control characters escaped (\xNN) and cut to a length a
 // line can hold: a file name or a model's own words can't forge a line or
 // drive the terminal.

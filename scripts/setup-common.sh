@@ -7,10 +7,13 @@ QUILLMERE_RUN_PACKAGES=(g++ make cmake freeglut3-dev libgl1-mesa-dev libgl1-mesa
                         libgif-dev libassimp-dev libcli11-dev)
 # Further packages for the tests: GoogleTest, an X server with the tools
 # that drive and read it, clang for the fuzzers, valgrind for the memory check,
-# strace to see what a save asks of the system, and assimp's own test models,
-# on which the smooth normals are held against assimp's.
+# strace to see what a save asks of the system, assimp's own test models,
+# on which the smooth normals are held against assimp's, and the desktop's
+# tools that read what Quillmere gives it: bubblewrap for the file managers'
+# thumbnailer sandbox, desktop-file-validate, update-mime-database and gio.
 QUILLMERE_TEST_PACKAGES=(libgtest-dev libx11-dev xvfb xauth xdotool imagemagick strace
-                         clang libclang-rt-14-dev valgrind assimp-testmodels)
+                         clang libclang-rt-14-dev valgrind assimp-testmodels
+                         bubblewrap desktop-file-utils shared-mime-info libglib2.0-bin)
 
 # For the Debian package: help2man for msh's man page, dpkg-shlibdeps
 # (dpkg-dev) for its dependencies; and for its test, lintian, the desktop

@@ -113,6 +113,9 @@ StartedProgram Start(const ProgramRun& run, const std::string& folder, int input
     if (child == 0) {
         dup2(input, STDIN_FILENO);
         if (errors[1] >= 0) dup2(errors[1], STDERR_FILENO);
+        // The alarm outlives the exec, and SIGALRM ends the program wherever it hangs, even while msh
+        // waits on the pipe that it no longer reads.
+        if (run.seconds > 0) alarm(run.seconds);
         if (chdir(folder.c_str()) == 0) execv(run.program.c_str(), argv.data());
         std::fprintf(stderr, "msh: %s: cannot start it: %s\n", run.program.c_str(), std::strerror(errno));
         _exit(127);
@@ -132,6 +135,10 @@ int Finish(const StartedProgram& program, const ProgramRun& run) {
     }
     const int status = WaitForChild(program.pid);
     if (WIFEXITED(status)) return WEXITSTATUS(status);
+    if (run.seconds > 0 && WTERMSIG(status) == SIGALRM) {
+        Report(std::string(run.name) + " ran for over " + std::to_string(run.seconds) + " s: stopped");
+        return 1;
+    }
     // Ended by a signal that msh did not pass on: a crash, or a kill of its own.
     if (!Interruption()) {
         Report(std::string(run.name) + " ended by signal " + std::to_string(WTERMSIG(status)) + " (" +

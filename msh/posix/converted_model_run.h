@@ -20,6 +20,9 @@ struct ProgramRun {
     // user's for each.
     bool speaksThroughMsh = false;
     std::vector<std::pair<std::string, std::string>> renamed;
+    // Seconds after its start when the program is stopped (by SIGALRM), and
+    // msh fails; 0: no limit.
+    unsigned seconds = 0;
 };
 
 // A ramp the viewer could not read would only turn the model white: msh

@@ -1,14 +1,34 @@
-// msh convert, view and render: the commands that take a model.
+// msh convert, view, render and thumbnail: the commands that take a model.
 #include "model_commands.h"
 
 #include <filesystem>
 
 #include "batch_render.h"
 #include "converted_model_run.h"
+#include "desktop_notice.h"
 #include "model_conversion.h"
 #include "program_paths.h"
 #include "report.h"
 #include "temporary_files.h"
+#include "thumbnail_options.h"
+
+namespace {
+
+// The model, or the shipped one when none is given (from the desktop's menu).
+int View(const MshCommand& command, const ConvertOptions& options) {
+    const std::string in = command.in.empty() ? FindShippedModel() : command.in;
+    const int status = in.empty() ? (Report("cannot find the shipped model (cylinder.msh) beside msh"), 1)
+                                  : RunOnConvertedModel({FindViewer(), "the viewer (quillmere)", {}, false, {}}, in,
+                                                        command.ramp, command.bands, options);
+    if (status != 0 && SpeaksToNoTerminal()) {
+        const std::string said = LastReport();
+        NotifyOnDesktop("Quillmere cannot show " + Printable(in.empty() ? "the model" : in),
+                        said.empty() ? "the viewer ended with status " + std::to_string(status) : said);
+    }
+    return status;
+}
+
+}  // namespace
 
 int RunModelCommand(const MshCommand& command) {
     const ConvertOptions options{command.up, command.framing, command.limits};
@@ -17,10 +37,12 @@ int RunModelCommand(const MshCommand& command) {
         return ConvertModel(command.in, command.out, options);
     }
     if (!command.outDir.empty()) return RenderBatch(command);
-    if (command.name == "view")
-        return RunOnConvertedModel({FindViewer(), "the viewer (quillmere)", {}, false, {}}, command.in, command.ramp,
-                                   command.bands, options);
+    if (command.name == "view") return View(command, options);
 
+    if (command.name == "thumbnail") {
+        const Status small = CheckThumbnailInput(command.in);
+        if (!small) return Report(command.in, small.reason()), 1;
+    }
     // The renderer runs in the temporary folder: OUT is named from here.
     const Status folder = CheckFolderFor(command.out);
     if (!folder) return Report(command.out, folder.reason()), 1;
@@ -29,5 +51,6 @@ int RunModelCommand(const MshCommand& command) {
     if (error) return Report(command.out, error.message()), 1;
     ProgramRun render{FindRenderer(), "the renderer (quillmere_render)", {out}, true, {{out, command.out}}};
     render.args.insert(render.args.end(), command.renderArguments.begin(), command.renderArguments.end());
+    if (command.name == "thumbnail") render.seconds = kThumbnailRendererSeconds;
     return RunOnConvertedModel(render, command.in, command.ramp, command.bands, options);
 }

@@ -34,3 +34,7 @@ std::string FindRenderer() { return FirstThatExists(MSH_RENDERER_FROM_BINDIR, ".
 std::string FindShippedRamp() {
     return FirstThatExists(std::string(MSH_DATA_FROM_BINDIR) + "/tex4.dib", "../run/tex4.dib");
 }
+
+std::string FindShippedModel() {
+    return FirstThatExists(std::string(MSH_DATA_FROM_BINDIR) + "/cylinder.msh", "../run/cylinder.msh");
+}

@@ -10,3 +10,5 @@ std::string FindViewer();
 std::string FindRenderer();
 // The shipped shading ramp, or empty when neither place has it.
 std::string FindShippedRamp();
+// The shipped model, likewise.
+std::string FindShippedModel();

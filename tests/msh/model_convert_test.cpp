@@ -625,11 +625,12 @@ TEST(MshHelp, ListsEveryCommandWithItsOptionsAndLimits) {
           std::string("--fit MODE (seen|spin|turn|none)"),
           std::string("(--fit default turn)"),
           std::string("A mesh file given as IN is copied\nrecord for record: not turned, not fitted."),
-          std::string("--memory-limit"), std::string("view IN"), std::string("--ramp FILE.dib"), limits, crease,
+          std::string("--memory-limit"), std::string("view [IN]"), std::string("--ramp FILE.dib"), limits, crease,
           std::string("render IN OUT.png"), std::string("--size WxH"), std::string("--yaw DEG"),
           std::string("--pitch DEG"), std::string("needs no display"), std::string("--background transparent"),
           std::string("render IN OUT.gif --turntable N [--fps F]"), std::string("model's own folder"),
           std::string("render IN... --out-dir DIR [--jobs N] [--skip-existing]"),
+          std::string("thumbnail IN OUT.png SIZE"), std::string("with no IN, the shipped cylinder"),
           std::string("--version")})
         EXPECT_NE(help.output.find(part), std::string::npos) << part;
 

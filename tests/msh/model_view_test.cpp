@@ -1,8 +1,11 @@
 // msh view, started as a user starts it under X: the converted model in the
-// viewer, the viewer's exit status, and no temporary folder left behind.
+// viewer (the shipped one when none is given), the viewer's exit status, no
+// temporary folder left behind, and a failure that no terminal shows said
+// on the desktop too.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <csignal>
 #include <filesystem>
 #include <memory>
@@ -100,9 +103,78 @@ TEST(ModelView, AModelThatFailsStartsNoViewer) {
     EXPECT_EQ(result.errors, "msh: " + model + ": it holds no triangles\n");
     const Bytes traced = ReadBytes(log);
     const std::string calls(traced.begin(), traced.end());
-    std::size_t started = 0;
-    for (std::size_t at = 0; (at = calls.find("execve(", at)) != std::string::npos; ++at) ++started;
-    EXPECT_EQ(started, 1u) << "msh itself, and no viewer:\n" << calls;
+    // msh itself, and notify-send for the failure (standard error is no
+    // terminal here), but no viewer.
+    EXPECT_NE(calls.find("execve(\"" MSH_PATH "\""), std::string::npos) << calls;
+    EXPECT_EQ(calls.find("/quillmere\""), std::string::npos) << "the viewer started:\n" << calls;
+}
+
+// Started from the menu, with no file: the shipped cylinder.
+TEST(ModelView, WithNoModelShowsTheShippedCylinder) {
+    if (!HaveDisplay()) GTEST_SKIP() << "no X display";
+    TemporaryDirectory directory;
+    RunOptions options;
+    options.set = {{"TMPDIR", directory.path()}};
+    WindowProgram msh({MSH_PATH, "view"}, options);
+    const unsigned long window = msh.FindWindow("Quillmere");
+    ASSERT_NE(window, 0u) << msh.Output() << msh.Errors();
+    const Screenshot shot = WaitForScreenshot(window, [](const Screenshot& s) {
+        return IsViewerBackground(s.At(0, 0)) && !IsViewerBackground(s.At(200, 200));
+    });
+    FailurePictures pictures;
+    pictures.Keep("shipped", shot);
+    ASSERT_GT(shot.width, 0);
+    EXPECT_FALSE(IsViewerBackground(shot.At(200, 200))) << Describe(shot.At(200, 200));
+    CloseThroughWindowSystem(window);
+    EXPECT_EQ(msh.WaitForExit(), 0) << msh.Errors();
+    const std::string shipped = std::filesystem::path(QUILLMERE_RUN_DIR "/cylinder.msh").lexically_normal().string();
+    EXPECT_NE(msh.Output().find(shipped + ": copied 288 triangles"), std::string::npos) << msh.Output();
+}
+
+// notify-send stands in here for the desktop's: the real one needs a
+// session bus, which a test may not have. It writes what it is given.
+class DesktopNoticeTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const std::string fake = directory.File("notify-send");
+        WriteText(fake, "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + notified + "'\n");
+        std::filesystem::permissions(fake, std::filesystem::perms::owner_all);
+        options.set = {{"PATH", directory.path() + ":" + std::getenv("PATH")}, {"TMPDIR", directory.path()}};
+        options.unset = {"DISPLAY"};
+        options.capture = Capture::kApart;
+    }
+    std::string Notified() const {
+        if (!std::filesystem::exists(notified)) return "";
+        const Bytes said = ReadBytes(notified);
+        return std::string(said.begin(), said.end());
+    }
+
+    TemporaryDirectory directory;
+    const std::string notified = directory.File("notified.txt");
+    RunOptions options;
+};
+
+// Standard error that is no terminal (here a pipe; from a menu, a log):
+// msh's line goes to the desktop too, naming the model.
+TEST_F(DesktopNoticeTest, AFailureWithNoTerminalIsNotified) {
+    const std::string model = directory.File("missing.stl");
+    const RunResult result = RunProgram({MSH_PATH, "view", model}, options);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.errors, "msh: " + model + ": cannot open it: No such file or directory\n");
+    EXPECT_EQ(Notified(), "--app-name=Quillmere\n--icon=quillmere\nQuillmere cannot show " + model + "\n" + model +
+                              ": cannot open it: No such file or directory\n");
+}
+
+// On a terminal the line is seen where it is said: no notification. msh
+// waits for notify-send, so by its end one would be there.
+TEST_F(DesktopNoticeTest, OnATerminalNothingIsNotified) {
+    const std::string model = directory.File("missing.stl");
+    const RunResult result =
+        RunProgram({"script", "--quiet", "--return", "--command", std::string(MSH_PATH) + " view " + model, "/dev/null"},
+                   options);
+    EXPECT_EQ(result.status, 1) << result.output << result.errors;
+    EXPECT_NE(result.output.find(model + ": cannot open it"), std::string::npos) << result.output;
+    EXPECT_EQ(Notified(), "");
 }
 
 }  // namespace

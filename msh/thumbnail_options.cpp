@@ -1,0 +1,35 @@
+#include "thumbnail_options.h"
+
+#include <charconv>
+#include <filesystem>
+
+Status ReadThumbnail(const std::vector<std::string>& files, MshCommand& command) {
+    if (files.size() < 3) return Failure{std::string(files.empty() ? "IN" : files.size() == 1 ? "OUT" : "SIZE") +
+                                         " is missing"};
+    if (files.size() > 3) return Failure{"unexpected argument '" + files[3] + "'"};
+    const std::string& text = files[2];
+    int size = 0;
+    const auto read = std::from_chars(text.data(), text.data() + text.size(), size);
+    if (read.ec != std::errc() || read.ptr != text.data() + text.size() || size < 1 || size > kMaxThumbnailSize)
+        return Failure{"SIZE takes a whole number of pixels from 1 to " + std::to_string(kMaxThumbnailSize) +
+                       ", not '" + text + "'"};
+    command.in = files[0];
+    command.out = files[1];
+    command.framing.mode = FitMode::kSeen;
+    command.framing.narrowView = true;
+    command.framing.yawDegrees = kThumbnailYawDegrees;
+    command.framing.pitchDegrees = kThumbnailPitchDegrees;
+    command.limits = {kThumbnailImportSeconds, kThumbnailImportMemoryMiB};
+    command.renderArguments = {"--picture", text + "x" + text, "--yaw", std::to_string(kThumbnailYawDegrees),
+                               "--pitch", std::to_string(kThumbnailPitchDegrees),
+                               "--background", "transparent"};
+    return {};
+}
+
+Status CheckThumbnailInput(const std::string& in) {
+    std::error_code error;
+    const std::uintmax_t bytes = std::filesystem::file_size(in, error);
+    if (!error && bytes > kMaxThumbnailInputBytes)
+        return Failure{"is over " + std::to_string(kMaxThumbnailInputBytes >> 20) + " MiB: no thumbnail"};
+    return {};
+}

@@ -1,0 +1,154 @@
+// msh thumbnail, run as a file manager runs it: the picture of a model by
+// its pixels, the limits that keep a file manager moving, and the bad
+// command lines refused before any work.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <climits>
+#include <filesystem>
+#include <fstream>
+
+#include "model_files.h"
+#include "msh_run.h"
+#include "thumbnail_picture.h"
+#include "temporary_directory.h"
+
+namespace {
+
+class ThumbnailTest : public ::testing::Test {
+protected:
+    void SetUp() override { std::filesystem::create_directory(temporary); }
+    RunResult Msh(const std::vector<std::string>& args) const {
+        RunOptions options;
+        options.unset = {"DISPLAY"};
+        options.set = {{"TMPDIR", temporary}};
+        options.capture = Capture::kApart;
+        return RunMsh(args, options);
+    }
+    bool TemporaryFolderGone() const { return std::filesystem::is_empty(temporary); }
+
+    FailurePictures pictures;
+    TemporaryDirectory directory;
+    const std::string temporary = directory.File("tmp");
+};
+
+// A box standing along +z in an STL file (which declares no up axis)
+// stands in the thumbnail: SIZE by SIZE, see-through around it, drawn in
+// the shipped bands with its outline.
+TEST_F(ThumbnailTest, AZUpBoxStandsOnATransparentSquare) {
+    WriteBytes(directory.File("tall.stl"), CubeAsBinaryStl(Box({0, 0, 0}, {1, 1, 3})));
+    const std::string out = directory.File("tall.png");
+    const RunResult made = Msh({"thumbnail", directory.File("tall.stl"), out, "96"});
+    ASSERT_EQ(made.status, 0) << made.errors;
+    const ThumbnailPicture thumbnail = ReadThumbnail(out, pictures);
+    ExpectThumbnailOf(thumbnail, 96);
+    EXPECT_GT(thumbnail.Height(), thumbnail.Width() * 4 / 3) << thumbnail.Describe();
+    EXPECT_TRUE(TemporaryFolderGone());
+}
+
+// Seen from above: a flat slab's top (the middle band) shows, its lit
+// front sides (the bright band) below it; seen from below they would be
+// above it.
+TEST_F(ThumbnailTest, AFlatSlabIsSeenFromAbove) {
+    WriteBytes(directory.File("slab.stl"), CubeAsBinaryStl(Box({0, 0, 0}, {3, 3, 0.3f})));
+    const std::string out = directory.File("slab.png");
+    const RunResult made = Msh({"thumbnail", directory.File("slab.stl"), out, "128"});
+    ASSERT_EQ(made.status, 0) << made.errors;
+    const ThumbnailPicture thumbnail = ReadThumbnail(out, pictures);
+    ExpectThumbnailOf(thumbnail, 128);
+    EXPECT_GT(thumbnail.MeanRowOf(kThumbnailBright), thumbnail.MeanRowOf(kThumbnailMiddle) + 10)
+        << thumbnail.Describe();
+}
+
+// Refused, each with one line and status 2 before any work: no OUT.
+TEST_F(ThumbnailTest, BadCommandLinesAreRefused) {
+    WriteText(directory.File("cube.obj"), CubeAsObj(Cube({0, 0, 0}, 1), false));
+    const std::string in = directory.File("cube.obj"), out = directory.File("out.png");
+    const struct {
+        std::vector<std::string> args;
+        const char* said;
+    } cases[] = {
+        {{in, out, "0"}, "SIZE takes a whole number of pixels from 1 to 4096, not '0'"},
+        {{in, out, "4097"}, "not '4097'"},
+        {{in, out, "-5"}, "unknown option '-5'"},
+        {{in, out, "64x64"}, "not '64x64'"},
+        {{in, out, "12.5"}, "not '12.5'"},
+        {{in, out, ""}, "not ''"},
+        {{in, out}, "SIZE is missing"},
+        {{in}, "OUT is missing"},
+        {{}, "IN is missing"},
+        {{in, out, "64", "more"}, "unexpected argument 'more'"},
+        {{in, directory.File("out.jpg"), "64"}, "must end in .png"},
+        {{in, out, "64", "--yaw", "10"}, "unknown option '--yaw'"},
+        {{in, in, "64"}, "must end in .png"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args{"thumbnail"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        SCOPED_TRACE(Joined(args));
+        const RunResult refused = Msh(args);
+        EXPECT_EQ(refused.status, 2);
+        EXPECT_NE(refused.errors.find(c.said), std::string::npos) << refused.errors;
+        EXPECT_EQ(std::count(refused.errors.begin(), refused.errors.end(), '\n'), 1) << refused.errors;
+        EXPECT_FALSE(std::filesystem::exists(out));
+        EXPECT_FALSE(std::filesystem::exists(directory.File("out.jpg")));
+    }
+}
+
+// A file over 256 MiB is refused before it is read (a sparse one, which
+// the importer would take its whole time limit over); one that fails to
+// import leaves no OUT; both exit 1 so that the file manager moves on.
+TEST_F(ThumbnailTest, ARefusedOrFailedModelLeavesNoPicture) {
+    const std::string large = directory.File("large.stl");
+    {
+        std::ofstream file(large, std::ios::binary);
+        file << "solid large\n";
+    }
+    std::filesystem::resize_file(large, (std::uintmax_t(256) << 20) + 1);
+    WriteText(directory.File("broken.stl"), "solid broken\nfacet normal 0 0 1\nouter loop\nvertex 0 0\n");
+    WriteText(directory.File("points.obj"), "v 0 0 0\nv 1 0 0\n");
+    const struct {
+        const char* name;
+        const char* said;
+    } cases[] = {
+        {"large.stl", "large.stl: is over 256 MiB: no thumbnail"},
+        {"broken.stl", "broken.stl: "},
+        {"points.obj", "points.obj: it holds no triangles"},
+        {"missing.stl", "missing.stl: cannot open it"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string out = directory.File(std::string(c.name) + ".png");
+        const RunResult failed = Msh({"thumbnail", directory.File(c.name), out, "64"});
+        EXPECT_EQ(failed.status, 1);
+        EXPECT_NE(failed.errors.find(c.said), std::string::npos) << failed.errors;
+        EXPECT_FALSE(std::filesystem::exists(out));
+        EXPECT_TRUE(TemporaryFolderGone());
+    }
+}
+
+// The renderer is stopped 20 s after its start, wherever it hangs: here
+// strace holds it 25 s in its exec, past its alarm. msh says so and fails,
+// and no OUT is left.
+TEST_F(ThumbnailTest, ARendererThatRunsTooLongIsStopped) {
+    WriteBytes(directory.File("cube.stl"), CubeAsBinaryStl(Cube({0, 0, 0}, 1)));
+    const std::string out = directory.File("cube.png");
+    RunOptions options;
+    options.unset = {"DISPLAY"};
+    options.set = {{"TMPDIR", temporary}, {"ASAN_OPTIONS", "detect_leaks=0"}};  // no LeakSanitizer under ptrace
+    options.capture = Capture::kApart;
+    const RunResult held = RunProgram({"strace", "-f", "-o", directory.File("strace.log"), "-P", RENDER_PATH, "-e",
+                                       "trace=execve", "-e", "inject=execve:delay_exit=25000000", MSH_PATH,
+                                       "thumbnail", directory.File("cube.stl"), out, "64"},
+                                      options);
+    EXPECT_EQ(held.status, 1) << held.errors;
+    EXPECT_NE(held.errors.find("msh: the renderer (quillmere_render) ran for over 20 s: stopped\n"),
+              std::string::npos)
+        << held.errors;
+    EXPECT_FALSE(std::filesystem::exists(out));
+    EXPECT_TRUE(TemporaryFolderGone());
+}
+
+}  // namespace
