@@ -44,7 +44,7 @@ namespace {
 
 constexpr double kLoadGoal = 1.35, kSaveGoal = 1.15, kFrameGoal = 1.10, kGrowthGoal = 1.3, kMemoryGoal = 1.25,
                  kConvertGoal = 2.0;
-// msh's model commands at 1 M triangles (issue 19): convert against the
+// msh's model commands at 1 M triangles: convert against the
 // importer's plain read, the whole render against its two floors, cost per
 // triangle, peak memory, and the peer viewer f3d where it is installed.
 constexpr double kConvertStlGoal = 1.8, kConvertObjGoal = 1.4, kConvertPlyGoal = 1.8, kMshRenderGoal = 1.3,

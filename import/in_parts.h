@@ -14,7 +14,7 @@ std::size_t PartsFor(std::size_t count, std::size_t minimumPerPart);
 
 // Calls work(first, last, part) for consecutive parts of [0, count), in
 // order of part, each of at least minimumPerPart items (one part when count
-// is smaller), as many as the cores and kMostParts allow. Part 0 runs on the
+// is smaller), as many as the cores and kMostParts allow. The first runs on the
 // calling thread; a part that cannot get a thread of its own runs there too.
 // Returns the number of parts once all have ended; an exception thrown by
 // any part is thrown again here.
