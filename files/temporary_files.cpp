@@ -10,7 +10,8 @@
 
 namespace {
 
-constexpr int kRemovingSignals[] = {SIGINT, SIGTERM, SIGHUP};
+// SIGALRM too: a program under a time limit of alarm() ends by it.
+constexpr int kRemovingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGALRM};
 
 // A lock-free atomic is what a signal handler may read.
 static_assert(std::atomic<pid_t>::is_always_lock_free);

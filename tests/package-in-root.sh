@@ -51,9 +51,7 @@ picture_shows "$root/tmp/render.png"
 echo "msh render: the cylinder in its bands and outline on a transparent background"
 
 echo "-- the thumbnailer, as the file manager runs it"
-if ! in_root msh --help | grep -q '^  msh thumbnail '; then
-    echo "skipped: this msh has no thumbnail command yet"
-else
+{
     thumbnailer=$(find "$root/usr/share/thumbnailers" -name 'quillmere.thumbnailer' 2>/dev/null)
     [ -n "$thumbnailer" ] || fail "the package has no /usr/share/thumbnailers/quillmere.thumbnailer"
     exec_line=$(sed -n 's/^Exec=//p' "$thumbnailer")
@@ -89,7 +87,6 @@ else
         local sandbox_in=/tmp/gnome-desktop-file-to-thumbnail.$extension
         local sandbox_out=/tmp/gnome-desktop-thumbnailer.png
         local command=${exec_line//%i/$sandbox_in}
-        command=${command//%u/file://$sandbox_in}
         command=${command//%o/$sandbox_out}
         command=${command//%s/256}
         local outdir
@@ -113,7 +110,7 @@ else
     [ $((2 * height)) -ge $((3 * width)) ] || fail "the tall STL box lies in its thumbnail (${width}x${height} pixels)"
     echo "thumbnails: the cylinder in its bands and outline, the Z-up box standing (${width}x${height} pixels)"
     rm -rf "$pictures"
-fi
+}
 
 echo "-- apt remove"
 in_root dpkg-query -L quillmere >"$root/tmp/quillmere.list"

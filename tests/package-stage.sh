@@ -36,7 +36,9 @@ contents=$(dpkg-deb --contents "$deb" | awk '{print substr($6, 2)}')
 for file in /usr/bin/msh /usr/bin/quillmere /usr/libexec/quillmere/quillmere_render \
             /usr/share/quillmere/cylinder.msh /usr/share/quillmere/tex4.dib \
             /usr/share/man/man1/msh.1.gz /usr/share/man/man1/quillmere.1.gz \
-            /usr/share/doc/quillmere/copyright /usr/share/doc/quillmere/changelog.Debian.gz; do
+            /usr/share/doc/quillmere/copyright /usr/share/doc/quillmere/changelog.Debian.gz \
+            /usr/share/applications/quillmere.desktop /usr/share/thumbnailers/quillmere.thumbnailer \
+            /usr/share/mime/packages/quillmere.xml /usr/share/icons/hicolor/256x256/apps/quillmere.png; do
     grep -qx "$file" <<<"$contents" || fail "the package lacks $file"
 done
 outside=$(grep -v '^/usr/' <<<"$contents" | grep -vx '/' || true)
@@ -49,13 +51,8 @@ echo "-- desktop-file-validate"
 unpacked=$(mktemp -d)
 trap 'rm -rf "$unpacked"' EXIT
 dpkg-deb --extract "$deb" "$unpacked"
-entries=$(find "$unpacked" -name '*.desktop')
-if [ -z "$entries" ]; then
-    echo "skipped: the package has no desktop entry"
-else
-    # shellcheck disable=SC2086 # one name a line, none with a space
-    desktop-file-validate $entries || fail "desktop-file-validate refuses the desktop entry"
-fi
+desktop-file-validate "$unpacked/usr/share/applications/quillmere.desktop" ||
+    fail "desktop-file-validate refuses the desktop entry"
 
 echo "-- apt install into a minimal Debian 12 root"
 work=$PWD/build-package
@@ -70,7 +67,7 @@ if [ -f "$tarball" ]; then
 else
     debootstrap --variant=minbase bookworm "$root" http://deb.debian.org/debian >"$work/debootstrap.log" ||
         fail "debootstrap failed; see $work/debootstrap.log"
-    tar --numeric-owner -C "$root" -cpf "$tarball.part" . && mv "$tarball.part" "$tarball"
+    tar --numeric-owner -C "$root" -cpf "$tarball.new" . && mv "$tarball.new" "$tarball"
 fi
 status=0
 unshare --mount --fork tests/package-in-root.sh "$root" "$deb" || status=1

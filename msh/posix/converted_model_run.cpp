@@ -114,8 +114,15 @@ StartedProgram Start(const ProgramRun& run, const std::string& folder, int input
         dup2(input, STDIN_FILENO);
         if (errors[1] >= 0) dup2(errors[1], STDERR_FILENO);
         // The alarm outlives the exec, and SIGALRM ends the program wherever it hangs, even while msh
-        // waits on the pipe that it no longer reads.
-        if (run.seconds > 0) alarm(run.seconds);
+        // waits on the pipe that it no longer reads: by its default action, whatever msh was started with.
+        if (run.seconds > 0) {
+            signal(SIGALRM, SIG_DFL);
+            sigset_t alarmOnly;
+            sigemptyset(&alarmOnly);
+            sigaddset(&alarmOnly, SIGALRM);
+            sigprocmask(SIG_UNBLOCK, &alarmOnly, nullptr);
+            alarm(run.seconds);
+        }
         if (chdir(folder.c_str()) == 0) execv(run.program.c_str(), argv.data());
         std::fprintf(stderr, "msh: %s: cannot start it: %s\n", run.program.c_str(), std::strerror(errno));
         _exit(127);

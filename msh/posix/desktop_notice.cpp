@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <string>
 #include <thread>
 
 namespace {
@@ -15,12 +16,27 @@ namespace {
 // without a bus; a service that hangs is not waited for longer.
 constexpr std::chrono::seconds kMostWait{5};
 
+// Notification services read the body as markup: a file name's "<", ">"
+// and "&" are shown as they are, never taken as tags.
+std::string AsPlainText(const std::string& text) {
+    std::string plain;
+    for (const char c : text) {
+        if (c == '&') plain += "&amp;";
+        else if (c == '<') plain += "&lt;";
+        else if (c == '>') plain += "&gt;";
+        else plain += c;
+    }
+    return plain;
+}
+
 }  // namespace
 
 bool SpeaksToNoTerminal() { return !isatty(STDERR_FILENO); }
 
 void NotifyOnDesktop(const std::string& title, const std::string& message) {
-    const char* argv[] = {"notify-send", "--app-name=Quillmere", "--icon=quillmere", title.c_str(), message.c_str(),
+    const std::string body = AsPlainText(message);
+    // "--": a title or body that starts with "-" is not an option.
+    const char* argv[] = {"notify-send", "--app-name=Quillmere", "--icon=quillmere", "--", title.c_str(), body.c_str(),
                           nullptr};
     std::fflush(nullptr);
     const pid_t child = fork();

@@ -17,7 +17,7 @@ namespace {
 // The model, or the shipped one when none is given (from the desktop's menu).
 int View(const MshCommand& command, const ConvertOptions& options) {
     const std::string in = command.in.empty() ? FindShippedModel() : command.in;
-    const int status = in.empty() ? (Report("cannot find the shipped model (cylinder.msh) beside msh"), 1)
+    const int status = in.empty() ? (Report("cannot find the shipped model (cylinder.msh), which comes with msh"), 1)
                                   : RunOnConvertedModel({FindViewer(), "the viewer (quillmere)", {}, false, {}}, in,
                                                         command.ramp, command.bands, options);
     if (status != 0 && SpeaksToNoTerminal()) {

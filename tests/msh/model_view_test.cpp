@@ -155,13 +155,15 @@ protected:
 };
 
 // Standard error that is no terminal (here a pipe; from a menu, a log):
-// msh's line goes to the desktop too, naming the model.
+// msh's line goes to the desktop too, naming the model, whose name the
+// notification's markup shows as it is.
 TEST_F(DesktopNoticeTest, AFailureWithNoTerminalIsNotified) {
-    const std::string model = directory.File("missing.stl");
+    const std::string model = directory.File("missing <b>&.stl");
+    const std::string shown = directory.File("missing &lt;b&gt;&amp;.stl");
     const RunResult result = RunProgram({MSH_PATH, "view", model}, options);
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.errors, "msh: " + model + ": cannot open it: No such file or directory\n");
-    EXPECT_EQ(Notified(), "--app-name=Quillmere\n--icon=quillmere\nQuillmere cannot show " + model + "\n" + model +
+    EXPECT_EQ(Notified(), "--app-name=Quillmere\n--icon=quillmere\n--\nQuillmere cannot show " + model + "\n" + shown +
                               ": cannot open it: No such file or directory\n");
 }
 

@@ -75,4 +75,7 @@ void ExpectThumbnailOf(const ThumbnailPicture& thumbnail, int size) {
     EXPECT_GT(thumbnail.CountOf(kThumbnailBright), 0) << thumbnail.Describe();
     EXPECT_GT(thumbnail.CountOf(kThumbnailMiddle), 0) << thumbnail.Describe();
     EXPECT_GT(thumbnail.CountOf(kThumbnailOutline), 0) << thumbnail.Describe();
+    // Framed seen, the model fills the square to its margin on its longer side.
+    const int drawn = std::max(thumbnail.right - thumbnail.left, thumbnail.bottom - thumbnail.top) + 1;
+    EXPECT_GE(drawn, 0.85 * size) << thumbnail.Describe();
 }

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 
@@ -130,25 +131,51 @@ TEST_F(ThumbnailTest, ARefusedOrFailedModelLeavesNoPicture) {
 }
 
 // The renderer is stopped 20 s after its start, wherever it hangs: here
-// strace holds it 25 s in its exec, past its alarm. msh says so and fails,
-// and no OUT is left.
-TEST_F(ThumbnailTest, ARendererThatRunsTooLongIsStopped) {
-    WriteBytes(directory.File("cube.stl"), CubeAsBinaryStl(Cube({0, 0, 0}, 1)));
-    const std::string out = directory.File("cube.png");
+// strace holds it 25 s past its alarm, in its exec or in the PNG's sync
+// (its temporary then named beside OUT), and with the alarm's signal
+// ignored by the caller too. msh says so and fails, and nothing is left
+// beside the model: no OUT, no temporary.
+struct HeldRenderer {
+    const char* name;
+    std::vector<std::string> strace;  // what strace holds, and where
+    std::vector<int> ignoredSignals;
+};
+
+class ThumbnailRendererHeld : public ThumbnailTest, public ::testing::WithParamInterface<HeldRenderer> {};
+
+TEST_P(ThumbnailRendererHeld, IsStoppedAndLeavesNothing) {
+    const HeldRenderer& c = GetParam();
+    const std::string folder = directory.File("models");
+    std::filesystem::create_directory(folder);
+    WriteBytes(folder + "/cube.stl", CubeAsBinaryStl(Cube({0, 0, 0}, 1)));
+    const std::string out = folder + "/cube.png";
     RunOptions options;
     options.unset = {"DISPLAY"};
     options.set = {{"TMPDIR", temporary}, {"ASAN_OPTIONS", "detect_leaks=0"}};  // no LeakSanitizer under ptrace
+    options.ignoredSignals = c.ignoredSignals;
     options.capture = Capture::kApart;
-    const RunResult held = RunProgram({"strace", "-f", "-o", directory.File("strace.log"), "-P", RENDER_PATH, "-e",
-                                       "trace=execve", "-e", "inject=execve:delay_exit=25000000", MSH_PATH,
-                                       "thumbnail", directory.File("cube.stl"), out, "64"},
-                                      options);
+    std::vector<std::string> args{"strace", "-f", "-o", directory.File("strace.log")};
+    args.insert(args.end(), c.strace.begin(), c.strace.end());
+    args.insert(args.end(), {MSH_PATH, "thumbnail", folder + "/cube.stl", out, "64"});
+    const RunResult held = RunProgram(args, options);
     EXPECT_EQ(held.status, 1) << held.errors;
     EXPECT_NE(held.errors.find("msh: the renderer (quillmere_render) ran for over 20 s: stopped\n"),
               std::string::npos)
         << held.errors;
-    EXPECT_FALSE(std::filesystem::exists(out));
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) left.push_back(entry.path().filename());
+    EXPECT_EQ(left, std::vector<std::string>{"cube.stl"});
     EXPECT_TRUE(TemporaryFolderGone());
 }
+
+const std::vector<std::string> kInItsExec{"-P", RENDER_PATH, "-e", "trace=execve", "-e",
+                                          "inject=execve:delay_exit=25000000"};
+const HeldRenderer kHeldRenderers[] = {
+    {"InItsExec", kInItsExec, {}},
+    {"InItsSync", {"-e", "trace=fsync", "-e", "inject=fsync:delay_enter=25000000"}, {}},
+    {"WithTheAlarmIgnored", kInItsExec, {SIGALRM}},
+};
+INSTANTIATE_TEST_SUITE_P(Renderer, ThumbnailRendererHeld, ::testing::ValuesIn(kHeldRenderers),
+                         [](const ::testing::TestParamInfo<HeldRenderer>& info) { return info.param.name; });
 
 }  // namespace
