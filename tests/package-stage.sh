@@ -56,11 +56,10 @@ desktop-file-validate "$unpacked/usr/share/applications/quillmere.desktop" ||
 
 echo "-- apt install into a minimal Debian 12 root"
 work=$PWD/build-package
-root=$work/root
+# debootstrap takes no space in the root's path, which a clone's may have.
+root=$(mktemp -d -t quillmere-package-root.XXXXXX)
 tarball=$work/debian-12-minbase.tar
 mkdir -p "$work"
-rm -rf --one-file-system "$root"
-mkdir "$root"
 trap 'rm -rf "$unpacked"; rm -rf --one-file-system "$root"' EXIT
 if [ -f "$tarball" ]; then
     tar --numeric-owner -C "$root" -xpf "$tarball"

@@ -172,7 +172,8 @@ TEST_F(DesktopNoticeTest, AFailureWithNoTerminalIsNotified) {
 TEST_F(DesktopNoticeTest, OnATerminalNothingIsNotified) {
     const std::string model = directory.File("missing.stl");
     const RunResult result =
-        RunProgram({"script", "--quiet", "--return", "--command", std::string(MSH_PATH) + " view " + model, "/dev/null"},
+        RunProgram({"script", "--quiet", "--return", "--command",
+                    "'" + std::string(MSH_PATH) + "' view '" + model + "'", "/dev/null"},  // paths may hold spaces
                    options);
     EXPECT_EQ(result.status, 1) << result.output << result.errors;
     EXPECT_NE(result.output.find(model + ": cannot open it"), std::string::npos) << result.output;

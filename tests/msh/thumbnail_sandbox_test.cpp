@@ -44,8 +44,9 @@ std::vector<std::string> Sandbox(const std::string& input, const std::string& in
             "--symlink", "usr/bin", "/bin", "--symlink", "usr/lib", "/lib", "--symlink", "usr/lib64", "/lib64",
             "--symlink", "usr/sbin", "/sbin", "--proc", "/proc", "--dev", "/dev", "--chdir", "/",
             "--clearenv", "--setenv", "PATH", std::string(BUILD_PATH) + "/msh:/usr/bin:/bin", "--setenv",
-            "GIO_USE_VFS", "local", "--unshare-all", "--die-with-parent", "--ro-bind", BUILD_PATH, BUILD_PATH,
-            "--bind", outFolder, "/tmp", "--ro-bind", input, insideInput};
+            "GIO_USE_VFS", "local", "--unshare-all", "--die-with-parent", "--bind", outFolder, "/tmp",
+            // After /tmp: a build that lies under /tmp would be hidden by it.
+            "--ro-bind", BUILD_PATH, BUILD_PATH, "--ro-bind", input, insideInput};
 }
 
 // The Exec line with %i, %o and %s filled in as the file manager does.
