@@ -30,6 +30,7 @@
 #include "report.h"
 #include "result.h"
 #include "view_geometry.h"
+#include "whole_number.h"
 #if MSH_RENDER_COMMAND
 #include "thumbnail_options.h"
 #endif
@@ -269,16 +270,6 @@ Status ReadLimit(const std::string& option, const std::string& text, ImportLimit
     return {};
 }
 
-Status ReadJobs(const std::string& text, int& jobs) {
-    int value = 0;
-    const char* last = text.data() + text.size();
-    const auto read = std::from_chars(text.data(), last, value);
-    if (read.ec != std::errc() || read.ptr != last || value < 1 || value > kMostBatchJobs)
-        return Failure{"--jobs takes a whole number from 1 to " + std::to_string(kMostBatchJobs) + ", not '" + text + "'"};
-    jobs = value;
-    return {};
-}
-
 // What only a batch takes: its models' own msh render is given the rest.
 const std::set<std::string> kBatchOptions{"--out-dir", "--jobs", "--skip-existing"};
 
@@ -436,7 +427,9 @@ std::optional<int> ParseCommandLine(int argc, char** argv, MshCommand& command) 
             command.outDir = v;
             return v.empty() ? Status(Failure{"--out-dir names no folder"}) : Status();
         });
-        parser.Value(app, "--jobs", [&](const std::string& v) { return ReadJobs(v, command.jobs); });
+        parser.Value(app, "--jobs", [&](const std::string& v) {
+            return ReadWholeNumber("--jobs", v, 1, kMostBatchJobs, "", command.jobs);
+        });
         app.add_flag("--skip-existing", command.skipExisting);
     }
 

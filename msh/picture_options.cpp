@@ -2,19 +2,15 @@
 
 #include <algorithm>
 #include <cctype>
-#include <charconv>
 
 #include "animation_timing.h"
+#include "whole_number.h"
 
 namespace {
 
 Status CheckCount(const std::string& option, const std::string& text, int least, int most, const std::string& unit) {
     int value = 0;
-    const char* last = text.data() + text.size();
-    const auto read = std::from_chars(text.data(), last, value);
-    if (read.ec == std::errc() && read.ptr == last && value >= least && value <= most) return {};
-    return Failure{option + " takes a whole number of " + unit + " from " + std::to_string(least) + " to " +
-                   std::to_string(most) + ", not '" + text + "'"};
+    return ReadWholeNumber(option, text, least, most, unit, value);
 }
 
 bool EndsInGif(std::string name) {

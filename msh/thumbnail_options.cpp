@@ -1,7 +1,8 @@
 #include "thumbnail_options.h"
 
-#include <charconv>
 #include <filesystem>
+
+#include "whole_number.h"
 
 Status ReadThumbnail(const std::vector<std::string>& files, MshCommand& command) {
     if (files.size() < 3) return Failure{std::string(files.empty() ? "IN" : files.size() == 1 ? "OUT" : "SIZE") +
@@ -9,10 +10,8 @@ Status ReadThumbnail(const std::vector<std::string>& files, MshCommand& command)
     if (files.size() > 3) return Failure{"unexpected argument '" + files[3] + "'"};
     const std::string& text = files[2];
     int size = 0;
-    const auto read = std::from_chars(text.data(), text.data() + text.size(), size);
-    if (read.ec != std::errc() || read.ptr != text.data() + text.size() || size < 1 || size > kMaxThumbnailSize)
-        return Failure{"SIZE takes a whole number of pixels from 1 to " + std::to_string(kMaxThumbnailSize) +
-                       ", not '" + text + "'"};
+    const Status sized = ReadWholeNumber("SIZE", text, 1, kMaxThumbnailSize, "pixels", size);
+    if (!sized) return sized;
     command.in = files[0];
     command.out = files[1];
     command.framing.mode = FitMode::kSeen;

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <set>
 #include <sstream>
 
@@ -16,16 +15,9 @@
 
 namespace {
 
-std::string TextOf(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
 // The value of key in the desktop file at path (its first group's).
 std::string ValueOf(const std::string& path, const std::string& key) {
-    std::istringstream lines(TextOf(path));
+    std::istringstream lines(ReadText(path));
     for (std::string line; std::getline(lines, line);)
         if (line.rfind(key + "=", 0) == 0) return line.substr(key.size() + 1);
     return "";
@@ -41,7 +33,7 @@ std::vector<std::string> Split(const std::string& list, char separator) {
 
 // The types that a shared-mime-info XML file defines.
 std::set<std::string> TypesDefinedIn(const std::string& path) {
-    const std::string text = TextOf(path);
+    const std::string text = ReadText(path);
     std::set<std::string> types;
     const std::string opening = "<mime-type type=\"";
     for (std::size_t at = text.find(opening); at != std::string::npos; at = text.find(opening, at + 1)) {
@@ -105,7 +97,7 @@ protected:
 // Every type that the entry names is in the database, and Quillmere's XML
 // defines none that shared-mime-info has already.
 TEST_F(ModelTypesTest, TheEntrysTypesAreKnownAndNoneIsRedefined) {
-    const std::vector<std::string> known = Split(TextOf(directory.File("share/mime/types")), '\n');
+    const std::vector<std::string> known = Split(ReadText(directory.File("share/mime/types")), '\n');
     for (const std::string& type : Split(ValueOf(DESKTOP_ENTRY_PATH, "MimeType"), ';'))
         EXPECT_NE(std::find(known.begin(), known.end(), type), known.end()) << type;
     const std::set<std::string> theirs = TypesDefinedIn(SHARED_MIME_INFO_XML), ours = TypesDefinedIn(MIME_XML_PATH);

@@ -31,8 +31,7 @@ int ProcessesNaming(const std::string& text) {
     for (const auto& entry : fs::directory_iterator("/proc")) {
         const std::string name = entry.path().filename().string();
         if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-        const Bytes cmdline = ReadBytes((entry.path() / "cmdline").string());
-        if (std::string(cmdline.begin(), cmdline.end()).find(text) != std::string::npos) ++count;
+        if (ReadText((entry.path() / "cmdline").string()).find(text) != std::string::npos) ++count;
     }
     return count;
 }

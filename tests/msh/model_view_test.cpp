@@ -145,8 +145,7 @@ protected:
     }
     std::string Notified() const {
         if (!std::filesystem::exists(notified)) return "";
-        const Bytes said = ReadBytes(notified);
-        return std::string(said.begin(), said.end());
+        return ReadText(notified);
     }
 
     TemporaryDirectory directory;

@@ -13,3 +13,5 @@ void Put32(Bytes& bytes, std::uint32_t value);
 
 void WriteBytes(const std::string& path, const Bytes& bytes);
 Bytes ReadBytes(const std::string& path);
+// The file's bytes as text; empty when it cannot be read.
+std::string ReadText(const std::string& path);
