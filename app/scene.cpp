@@ -1,6 +1,7 @@
 #include "scene.h"
 
 #include <cstdlib>
+#include <utility>
 
 #include "cel_shading.h"
 #include "globals.h"
@@ -19,6 +20,19 @@ const Vector4 kLightTowardViewer{0.0f, 0.0f, 1.0f, 1.0f};  // eye space
 void SetUpScene() {
     if (!g_mesh.Load(kMeshFileName)) std::exit(1);
     SetUpDrawing();
+}
+
+bool OpenMeshFile(const char* fileName) {
+    Mesh read;
+    if (!read.Load(fileName)) return false;
+    ShowMesh(read);
+    return true;
+}
+
+void ShowMesh(Mesh& mesh) {
+    g_mesh.triangles.swap(mesh.triangles);
+    std::swap(g_mesh.triangleCount, mesh.triangleCount);
+    RequestRepaint();
 }
 
 void SetUpDrawing() {

@@ -51,6 +51,9 @@ void BindKey(int virtualKey, KeyHandler handler);
 // through the window system.
 int RunEventLoop(DisplayHandler display);
 
+// Asks for a paint unless one is pending.
+void RequestRepaint();
+
 // Swaps the front and back buffers.
 void PresentFrame();
 

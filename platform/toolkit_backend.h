@@ -1,6 +1,6 @@
 // The seam between the code that every backend shares (toolkit.cpp) and one
-// backend. Besides SetDisplayMode, SetWindowRect, RunEventLoop and
-// PresentFrame of toolkit.h, a backend defines the first three functions
+// backend. Besides SetDisplayMode, SetWindowRect, RunEventLoop, RequestRepaint
+// and PresentFrame of toolkit.h, a backend defines the first two functions
 // here, and its event loop calls the last two.
 #pragma once
 
@@ -12,8 +12,6 @@
 void OpenBackendWindow(const char* title);
 // Destroys the window, if there is one.
 void DestroyBackendWindow();
-// Asks for a paint unless one is pending.
-void RequestRepaint();
 
 // The reshape handler (without one, the viewport to the new size), then a
 // repaint.

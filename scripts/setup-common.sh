@@ -27,6 +27,11 @@ QUILLMERE_PACKAGE_TEST_PACKAGES=(lintian desktop-file-utils debootstrap bubblewr
 QUILLMERE_WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix zip libcli11-dev)
 QUILLMERE_WINDOWS_TEST_PACKAGES=(wine64 googletest)
 
+# For the web page: emscripten for its module. npm, for the bundling of its
+# script, only where there is no npm command: a machine's own Node.js may
+# conflict with Debian's npm package.
+QUILLMERE_WEB_PACKAGES=(emscripten)
+
 quillmere_install_packages() {
     local missing=()
     local package

@@ -19,7 +19,7 @@ bool OpenGlTakesRamp(const ImageRecord& image) {
 void LoadShadeRamp() {
     g_rampImage = LoadBitmapImage(kRampFileName);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    glGenTextures(1, &g_rampTexture);
+    if (g_rampTexture == 0) glGenTextures(1, &g_rampTexture);  // a ramp made again keeps its texture
     glBindTexture(GL_TEXTURE_1D, g_rampTexture);
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
     glTexParameteri(GL_TEXTURE_1D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);

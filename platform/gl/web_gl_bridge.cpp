@@ -1,0 +1,107 @@
+// What emscripten's emulation of OpenGL 1.1 lacks, made from what it has
+// (opengl.h tells which calls come here).
+#define QUILLMERE_GL_BRIDGE
+#include <map>
+#include <vector>
+
+#include "opengl.h"
+
+namespace {
+
+// The emulation cannot say whether texturing is on, so the bridge keeps
+// every switch it has been given.
+std::map<GLenum, bool> g_enabled;
+
+struct SavedAttributes {
+    std::map<GLenum, bool> enabled;
+    GLint cullFaceMode, frontFace;
+};
+std::vector<SavedAttributes> g_savedAttributes;
+
+GLint g_proxyWidth = 0;  // the proxy texture's answer to the last query of its image
+
+// The emulation fails on one glBegin of tens of thousands of vertices; whole
+// triangles a batch at a time draw the same.
+constexpr int kVerticesPerBatch = 30000;
+GLenum g_beginMode = GL_TRIANGLES;
+int g_verticesInBatch = 0;
+
+void SetEnabled(GLenum capability, bool on) {
+    g_enabled[capability] = on;
+    on ? glEnable(capability) : glDisable(capability);
+}
+
+bool Fits(GLsizei width) {
+    GLint most = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &most);
+    return width >= 1 && width <= most;
+}
+
+}  // namespace
+
+void BridgeTexCoord1f(GLfloat s) { glTexCoord2f(s, 0.5f); }
+
+void BridgeTexImage1D(GLenum target, GLint level, GLint, GLsizei width, GLint, GLenum format, GLenum type,
+                      const void* pixels) {
+    if (target == GL_PROXY_TEXTURE_1D) {
+        g_proxyWidth = Fits(width) ? width : 0;
+        return;
+    }
+    // WebGL takes RGB only: the stored BGR texels are turned round.
+    std::vector<unsigned char> rgb(static_cast<const unsigned char*>(pixels),
+                                   static_cast<const unsigned char*>(pixels) + 3 * std::size_t(width));
+    if (format == GL_BGR_EXT)
+        for (std::size_t texel = 0; texel < rgb.size(); texel += 3) std::swap(rgb[texel], rgb[texel + 2]);
+    // WebGL 1 draws a texture whose width is no power of two only when both
+    // of its directions clamp.
+    glTexParameteri(target, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexImage2D(target, level, GL_RGB, width, 1, 0, GL_RGB, type, rgb.data());
+}
+
+void BridgeGetTexLevelParameteriv(GLenum target, GLint, GLenum name, GLint* value) {
+    *value = target == GL_PROXY_TEXTURE_1D && name == GL_TEXTURE_WIDTH ? g_proxyWidth : 0;
+}
+
+void BridgeEnable(GLenum capability) { SetEnabled(capability, true); }
+
+void BridgeDisable(GLenum capability) { SetEnabled(capability, false); }
+
+// The switches and the face culling that GL_ENABLE_BIT and GL_POLYGON_BIT
+// save, whatever the mask: the drawing saves both together.
+void BridgePushAttrib(GLbitfield) {
+    SavedAttributes saved{g_enabled, GL_BACK, GL_CCW};
+    glGetIntegerv(GL_CULL_FACE_MODE, &saved.cullFaceMode);
+    glGetIntegerv(GL_FRONT_FACE, &saved.frontFace);
+    g_savedAttributes.push_back(saved);
+}
+
+void BridgePopAttrib() {
+    if (g_savedAttributes.empty()) return;
+    const SavedAttributes saved = g_savedAttributes.back();
+    g_savedAttributes.pop_back();
+    for (const auto& [capability, on] : g_enabled)
+        if (!saved.enabled.count(capability)) SetEnabled(capability, false);
+    for (const auto& [capability, on] : saved.enabled) SetEnabled(capability, on);
+    glCullFace(saved.cullFaceMode);
+    glFrontFace(saved.frontFace);
+}
+
+void BridgeClearIndex(GLfloat) {}  // the web's visual is RGBA only
+
+void BridgeBegin(GLenum mode) {
+    g_beginMode = mode;
+    g_verticesInBatch = 0;
+    glBegin(mode);
+}
+
+void BridgeEnd() { glEnd(); }
+
+void BridgeVertex3f(GLfloat x, GLfloat y, GLfloat z) {
+    if (g_verticesInBatch == kVerticesPerBatch) {
+        glEnd();
+        glBegin(g_beginMode);
+        g_verticesInBatch = 0;
+    }
+    glVertex3f(x, y, z);
+    ++g_verticesInBatch;
+}

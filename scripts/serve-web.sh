@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# scripts/serve-web.sh [PORT]: serves the page that scripts/build-web.sh
+# built on this machine only, at http://127.0.0.1:PORT/ (8080 by default).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+port=${1:-8080}
+if [ ! -f build-web/page/index.html ]; then
+    echo "No page in build-web/page/: build it first with scripts/build-web.sh" >&2
+    exit 1
+fi
+echo "Serving the page at http://127.0.0.1:$port/ (Ctrl+C stops)"
+exec python3 -m http.server --bind 127.0.0.1 --directory build-web/page "$port"
