@@ -23,11 +23,12 @@ using ModelImport = PlacedModel;
 // (PlaceMeshes: a mirroring transform turns the winding back), turned so
 // that up (ResolvedUpAxis's for path) points to +y, polygons triangulated,
 // points, lines and triangles without area (smooth_normals.h's HasArea, in
-// the mesh's own coordinates) dropped and counted. Per-vertex normals are kept (of unit
-// length) where the file has them for every vertex of a mesh; where it has
-// none, some unusable (zero or not a number), or only the face normals that
-// STL stores, smooth ones are made with the crease angle (SmoothNormals, in
-// the mesh's own coordinates, then placed as file normals are).
+// the mesh's own coordinates) dropped and counted. Per-vertex normals are
+// kept (of unit length) where the file has them for every vertex of a mesh;
+// where it has none, some unusable (zero or not a number), or only the face
+// normals that STL stores, smooth ones are made with the crease angle
+// (SmoothNormals, in the mesh's own coordinates, then placed as file normals
+// are).
 // The importer opens only regular files in the folder where path really lies
 // (links followed) or below it: a model that cannot do without another file
 // fails naming it; one that can goes on without it. A face index past its
