@@ -74,6 +74,7 @@ public:
     }
 
 private:
+    // model_files.h's would bring its own Point3, which is not the parts'.
     static void WriteText(const std::string& path, const std::string& text) {
         WriteBytes(path, Bytes(text.begin(), text.end()));
     }
