@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "band_colours.h"
+#include "drawable_triangles.h"
 #include "globals.h"
 #include "model_fit.h"
 #include "model_parts.h"
@@ -49,8 +50,8 @@ std::vector<Point3> PointsOf(const float* xyz, std::size_t count) {
 }
 
 // A column-major matrix (three.js's elements) as rows.
-ModelPart::Transform RowsOf(const double* columns) {
-    ModelPart::Transform rows;
+Transform RowsOf(const double* columns) {
+    Transform rows;
     for (int r = 0; r < 4; ++r)
         for (int c = 0; c < 4; ++c) rows[r][c] = static_cast<float>(columns[4 * c + r]);
     return rows;
@@ -59,9 +60,8 @@ ModelPart::Transform RowsOf(const double* columns) {
 // The placed model, fitted as msh fits it for the viewer, as a mesh.
 Status MakeMesh(const PlacedModel& model, Mesh& mesh) {
     const std::size_t count = model.triangles();
-    if (count == 0) return Failure{"it holds no triangles"};
     const TriangleMaker make = [&](std::size_t first, std::size_t n, Triangle* out) { model.Make(first, n, out); };
-    const Status drawable = CheckDrawable(count, make);
+    const Status drawable = CheckDrawable(count, make, false);
     if (!drawable) return drawable;
     const ViewFit fit = FitModel(count, make, Framing{});
     if (fit.scale == 0) return Failure{"all its points lie in one place, so it has no size to fit"};
