@@ -5,11 +5,9 @@ models the page opens. Needs the X display in DISPLAY and the normal build
 in build/. Run by tests/web-stage.sh."""
 import base64
 import functools
-import http.server
 import os
 import shutil
 import tempfile
-import threading
 import unittest
 import urllib.parse
 
@@ -18,10 +16,10 @@ import model_files
 import native_pictures
 import pictures
 from devtools import wait_until
+from page_server import PageServer
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), '..', '..'))
 PAGE = os.path.join(ROOT, 'build-web', 'page')
-PORTS = range(9400, 9500)
 # For an open, a frame or a download; long enough on a busy machine, where
 # SwiftShader draws on the same cores as everything else.
 TIMEOUT = 30
@@ -32,40 +30,11 @@ MODEL = 'two_parts'
 # the pictures are compared less this frame, where no model reaches.
 FOCUS_RING = 3
 
-site = browser = work = None
-
-
-class Site:
-    """The test's own folder served on 127.0.0.1 at the first free port of
-    PORTS, from a thread of this process."""
-
-    def __init__(self, folder):
-        class QuietHandler(http.server.SimpleHTTPRequestHandler):
-            def log_message(self, *args):
-                pass
-
-        handler = functools.partial(QuietHandler, directory=folder)
-        for port in PORTS:
-            try:
-                self.server = http.server.ThreadingHTTPServer(('127.0.0.1', port), handler)
-                break
-            except OSError:
-                continue
-        else:
-            raise OSError(f'no free port from {PORTS.start} to {PORTS.stop - 1} on 127.0.0.1')
-        self.host = f'127.0.0.1:{self.server.server_address[1]}'
-        threading.Thread(target=self.server.serve_forever, daemon=True).start()
-
-    def url(self, path):
-        return f'http://{self.host}/{path}'
-
-    def close(self):
-        self.server.shutdown()
-        self.server.server_close()
+server = browser = work = None
 
 
 def setUpModule():
-    global site, browser, work
+    global server, browser, work
     if not os.path.isfile(os.path.join(PAGE, 'index.html')):
         raise unittest.SkipTest(f'no page in {PAGE}: scripts/build-web.sh builds it')
     work = tempfile.mkdtemp(prefix='quillmere-page-test-')
@@ -81,7 +50,7 @@ def setUpModule():
         model_files.write_model(os.path.join(work, 'files'), MODEL, kind, model_files.two_part_model())
     os.makedirs(os.path.join(work, 'downloads'))
     os.makedirs(os.path.join(work, 'pictures'))
-    site = Site(served)
+    server = PageServer(served)
     browser = devtools.Browser()
     browser.send('Browser.setDownloadBehavior', behavior='allow', downloadPath=os.path.join(work, 'downloads'))
 
@@ -89,8 +58,8 @@ def setUpModule():
 def tearDownModule():
     if browser:
         browser.close()
-    if site:
-        site.close()
+    if server:
+        server.close()
     if work:
         shutil.rmtree(work, ignore_errors=True)
 
@@ -215,7 +184,7 @@ class PageTest(unittest.TestCase):
     @staticmethod
     def served_here(url):
         parts = urllib.parse.urlsplit(url)
-        return parts.scheme in ('data', 'blob') or (parts.scheme == 'http' and parts.netloc == site.host)
+        return parts.scheme in ('data', 'blob') or (parts.scheme == 'http' and parts.netloc == server.host)
 
     def open_page(self, query=''):
         """A new tab on the page, 1000 x 1000 CSS pixels a pixel each; returns
@@ -227,7 +196,7 @@ class PageTest(unittest.TestCase):
         for domain in ('Page', 'Network', 'Runtime'):
             self.tab.send(f'{domain}.enable')
         self.tab.send('Emulation.setDeviceMetricsOverride', width=1000, height=1000, deviceScaleFactor=1, mobile=False)
-        self.tab.send('Page.navigate', url=site.url('index.html' + query))
+        self.tab.send('Page.navigate', url=server.url('index.html' + query))
         page = PageView(self.tab)
         if not query:
             status = page.wait_for_open(0)
@@ -354,7 +323,7 @@ class AddressedModels(PageTest):
                 self.close_tab()
 
     def test_a_model_on_another_host_is_refused_and_the_cylinder_stays(self):
-        for address in (f'http://127.0.0.2:{site.host.split(":")[1]}/x.stl', '//other.invalid/x.stl'):
+        for address in (f'http://127.0.0.2:{server.host.split(":")[1]}/x.stl', '//other.invalid/x.stl'):
             with self.subTest(address):
                 page = self.open_page('?model=' + urllib.parse.quote(address, safe=':/'))
                 status = page.wait_for_open(0, 'x.stl')
