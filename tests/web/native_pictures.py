@@ -18,6 +18,7 @@ RUN_FOLDER = os.path.join(ROOT, 'build', 'run')
 VIEWER = os.path.join(RUN_FOLDER, 'quillmere')
 RENDERER = os.path.join(RUN_FOLDER, 'quillmere_render')
 MSH = os.path.join(ROOT, 'build', 'msh', 'msh')
+SHIPPED_MESH = os.path.join(RUN_FOLDER, 'cylinder.msh')
 # The viewer's steps, as its keys turn it (degrees a press).
 STEP = {'Right': (10, 0), 'Left': (-10, 0), 'Down': (0, 10), 'Up': (0, -10)}
 TIMEOUT = 20  # for a window, a picture or a program; long enough on a busy machine
@@ -34,11 +35,11 @@ def _run(args, cwd=None):
     return run.stdout
 
 
-def msh_render(model_path, out_folder):
-    """msh render IN OUT.png --fit turn: the picture the page shows of a
-    model it opens (400 x 400, no turn)."""
-    out = os.path.join(out_folder, os.path.basename(model_path) + '.msh-render.png')
-    _run([MSH, 'render', model_path, out, '--fit', 'turn'])
+def msh_render(model_path, out_folder, options=()):
+    """msh render IN OUT.png --fit turn [options]: the picture the page
+    shows of a model it opens (400 x 400, no turn)."""
+    out = os.path.join(out_folder, f"{os.path.basename(model_path)}{''.join(options)}.png")
+    _run([MSH, 'render', model_path, out, '--fit', 'turn', *options])
     return Image.open(out).convert('RGB')
 
 
@@ -76,6 +77,9 @@ def viewer_after(keys):
             viewer.kill()
             viewer.wait()
             log.close()
+            # The X server drops the window once it sees the connection end:
+            # the next viewer's must be the only one of its title.
+            wait_until(lambda: not _windows_titled('Quillmere'), TIMEOUT)
 
 
 def _drawn(shot):
@@ -88,8 +92,12 @@ def _shown_like(window, rendered):
     return shot if shot is not None and pictures.difference(rendered, shot, 1) is None else None
 
 
+def _windows_titled(title):
+    return subprocess.run(['xdotool', 'search', '--name', f'^{title}$'], capture_output=True, text=True).stdout.split()
+
+
 def _window_titled(title):
-    found = subprocess.run(['xdotool', 'search', '--name', f'^{title}$'], capture_output=True, text=True).stdout.split()
+    found = _windows_titled(title)
     if len(found) > 1:
         raise NativeError(f'{len(found)} windows titled {title} on the display')
     return found[0] if found else None

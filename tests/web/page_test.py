@@ -29,6 +29,9 @@ MODEL = 'two_parts'
 # Chromium draws a focused canvas's focus ring over its outer pixel or two;
 # the pictures are compared less this frame, where no model reaches.
 FOCUS_RING = 3
+# The tab's size: the whole page at its start, unscrolled, so that what the
+# tests click and the canvas's picture are where the page puts them.
+VIEW = (1280, 1200)
 
 server = browser = work = None
 
@@ -78,6 +81,13 @@ def msh_render(path):
     return native_pictures.msh_render(path, os.path.join(work, 'pictures'))
 
 
+@functools.lru_cache(maxsize=None)
+def cylinder_render(*options):
+    """The shipped cylinder as msh render draws it: a mesh file is drawn as
+    it is, as the viewer shows it."""
+    return native_pictures.msh_render(native_pictures.SHIPPED_MESH, os.path.join(work, 'pictures'), options)
+
+
 class PageView:
     """One tab on the page: its status line, its canvas, keys, files."""
 
@@ -85,9 +95,10 @@ class PageView:
         self.tab = tab
 
     def status(self):
+        # Null-safe: the page may still be loading.
         return self.tab.evaluate("(() => { const s = document.getElementById('status');"
-                                 " return {opens: Number(s.dataset.opens || 0), state: s.dataset.state || '',"
-                                 " text: s.textContent}; })()")
+                                 " return s ? {opens: Number(s.dataset.opens || 0), state: s.dataset.state || '',"
+                                 " text: s.textContent} : {opens: 0, state: '', text: ''}; })()")
 
     def wait_for_open(self, after_opens, name=None):
         """The status once an open attempt after after_opens has ended (and,
@@ -187,7 +198,7 @@ class PageTest(unittest.TestCase):
         return parts.scheme in ('data', 'blob') or (parts.scheme == 'http' and parts.netloc == server.host)
 
     def open_page(self, query=''):
-        """A new tab on the page, 1000 x 1000 CSS pixels a pixel each; returns
+        """A new tab on the page, VIEW CSS pixels a pixel each; returns
         it once its start-up open has ended (a query's open is the test's to wait
         for). A table's case closes the tab of the one before."""
         self.close_tab()
@@ -195,7 +206,8 @@ class PageTest(unittest.TestCase):
         self.tab.follow_workers()
         for domain in ('Page', 'Network', 'Runtime'):
             self.tab.send(f'{domain}.enable')
-        self.tab.send('Emulation.setDeviceMetricsOverride', width=1000, height=1000, deviceScaleFactor=1, mobile=False)
+        self.tab.send('Emulation.setDeviceMetricsOverride', width=VIEW[0], height=VIEW[1], deviceScaleFactor=1,
+                      mobile=False)
         self.tab.send('Page.navigate', url=server.url('index.html' + query))
         page = PageView(self.tab)
         if not query:
@@ -291,7 +303,8 @@ class RefusedFiles(PageTest):
     # Each after a model was opened, which must stay on screen as it was.
     REFUSED = [
         ('a glTF without its .bin', f'{MODEL}.gltf', None),
-        ('a damaged STL', 'damaged.stl', b'solid damaged\nfacet normal 0 0 1\nouter loop\nvertex 0 0\n'),
+        # Its count says 972 triangles; it ends in the sixth.
+        ('a binary STL cut short', 'cut.stl', model_files.binary_stl(model_files.two_part_model())[:84 + 50 * 5 + 20]),
         ('a damaged glTF', 'damaged.gltf', b'{"asset": {"version": "2.0"}, "meshes": ['),
         ('an unsupported kind', 'points.xyz', b'0 0 0\n1 0 0\n0 1 0\n'),
     ]
@@ -330,6 +343,25 @@ class AddressedModels(PageTest):
                 self.assertEqual(status.get('state'), 'refused', status)
                 self.check_picture(page, viewer_after(()), pictures.rasterised_difference, 'the cylinder')
                 self.close_tab()
+
+
+class Controls(PageTest):
+    # As a user's pick in a colour dialog or a size control ends: input, then change.
+    SET = ("(() => {{ const control = document.getElementById('{id}'); control.value = '{value}';"
+           " for (const kind of ['input', 'change']) control.dispatchEvent(new Event(kind, {{bubbles: true}})); }})()")
+
+    def test_band_colours_recolour_it_as_msh_render_bands_does(self):
+        colours = {'dark': '#203040', 'middle': '#30a050', 'bright': '#f0e0c0'}
+        page = self.open_page()
+        for control, colour in colours.items():
+            page.tab.evaluate(self.SET.format(id=control, value=colour))
+        expected = cylinder_render('--bands', ','.join(colours.values()))
+        self.check_picture(page, expected, pictures.rasterised_difference, 'the bands')
+
+    def test_a_larger_canvas_draws_as_msh_render_of_that_size(self):
+        page = self.open_page()
+        page.tab.evaluate(self.SET.format(id='size', value='800'))
+        self.check_picture(page, cylinder_render('--size', '800x800'), pictures.rasterised_difference, '800 x 800')
 
 
 class Saving(PageTest):
