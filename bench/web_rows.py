@@ -106,7 +106,7 @@ def open_in_page(tab, stl):
 
 
 def gzipped_bytes(folder):
-    files = [os.path.join(folder, name) for name in sorted(os.listdir(folder))]
+    files = [os.path.join(top, name) for top, _, names in os.walk(folder) for name in names]
     total = 0
     for path in files:
         with open(path, 'rb') as file:

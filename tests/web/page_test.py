@@ -6,6 +6,7 @@ in build/. Run by tests/web-stage.sh."""
 import base64
 import functools
 import os
+import re
 import shutil
 import tempfile
 import unittest
@@ -222,10 +223,14 @@ class PageTest(unittest.TestCase):
         shot, difference = page.wait_for_picture(
             lambda s: compare(pictures.inner(reference, FOCUS_RING), pictures.inner(s, FOCUS_RING)))
         if difference:
-            name = self.id().split('.', 1)[1]
-            kept = [pictures.keep(name, 'expected', reference), pictures.keep(name, 'shown', shot)]
-            self.fail(f'{what}: {difference} (pictures: {" ".join(kept)})')
+            self.fail(f'{what}: {difference} (pictures: {self.keep(what, expected=reference, shown=shot)})')
         return shot
+
+    def keep(self, what, **named_pictures):
+        """Saves a failed check's pictures, named after the test and the
+        check; returns their paths."""
+        stem = self.id().split('.', 1)[1] + '-' + re.sub('[^A-Za-z0-9]+', '-', what).strip('-')
+        return ' '.join(pictures.keep(stem, name, picture) for name, picture in named_pictures.items())
 
     def open_file(self, page, paths, expect_state, name):
         before = page.status()['opens']
@@ -388,9 +393,7 @@ class Saving(PageTest):
                 difference = pictures.difference(pictures.inner(shown, FOCUS_RING),
                                                  pictures.inner(picture, FOCUS_RING))
                 if difference:
-                    name = self.id().split('.', 1)[1]
-                    self.fail(f'{difference} (pictures: {pictures.keep(name, "shown", shown)} '
-                              f'{pictures.keep(name, "saved", picture)})')
+                    self.fail(f'{saved}: {difference} (pictures: {self.keep(saved, shown=shown, saved=picture)})')
                 self.close_tab()
 
 
