@@ -35,17 +35,20 @@ function managerFor(job, problems, blobUrls) {
         problems.push(problem);
         return NOWHERE;
     };
+    // A name as the model gives it: loaders join it to the model's folder.
+    const folder = modelUrl.slice(0, modelUrl.lastIndexOf('/') + 1) || './';
+    const named = (url) => (url.startsWith(folder) ? url.slice(folder.length) : url);
     const manager = new LoadingManager();
     manager.setURLModifier((url) => {
         if (url === modelUrl) return blobUrl(job.model);
         if (PASSED_AS_IS.test(url)) return url;
-        if (job.modelHref) return isBeside(url, job.modelHref) ? url : refuse(`it names ${url}, outside its folder`);
+        if (job.modelHref) return isBeside(url, job.modelHref) ? url : refuse(`it names ${named(url)}, outside its folder`);
         const path = companionPath(url);
-        if (!path) return refuse(`it names ${url}, outside its folder`);
+        if (!path) return refuse(`it names ${named(url)}, outside its folder`);
         const file = findCompanion(path, files);
         return file ? blobUrl(file) : refuse(`it names ${path}, which was not given with it`);
     });
-    return { manager, modelUrl };
+    return { manager, modelUrl, named };
 }
 
 function reasonOf(error) {
@@ -57,12 +60,16 @@ async function importModel(job) {
     const problems = [];
     const blobUrls = [];
     try {
-        const { manager, modelUrl } = managerFor(job, problems, blobUrls);
+        const { manager, modelUrl, named } = managerFor(job, problems, blobUrls);
         let scene;
         try {
             scene = await loadScene(extensionOf(job.name), modelUrl, manager, (progress) => postMessage({ progress }));
         } catch (error) {
-            return { refusal: problems[0] ?? reasonOf(error) };
+            if (problems.length) return { refusal: problems[0] };
+            // FileLoader's HttpError: a file of the model's folder that the server has not.
+            const status = error?.response?.status;
+            if (status) return { refusal: `it names ${named(error.response.url)}, which the server gives as ${status}` };
+            return { refusal: reasonOf(error) };
         }
         const { meshes, triangles, skipped } = triangleMeshesOf(scene);
         if (triangles === 0) return { refusal: skipped ? 'it has points or lines but no triangles' : 'it has no triangles' };

@@ -75,6 +75,11 @@ class XmlNode {
         return listOf([...descendantElements(this)].filter((e) => name === '*' || e.nodeName === name));
     }
 
+    getElementsByTagNameNS(namespace, localName) {
+        return listOf([...descendantElements(this)].filter((e) =>
+            (localName === '*' || e.localName === localName) && (namespace === '*' || e.namespaceURI === namespace)));
+    }
+
     querySelectorAll(selector) {
         const names = selector.trim().split(/\s+/);
         return listOf([...descendantElements(this)].filter((e) => selectorMatches(e, names)));
@@ -131,13 +136,17 @@ class XmlElement extends XmlNode {
     getAttribute(name) { return this.attributes.find((a) => a.name === name)?.value ?? null; }
     hasAttribute(name) { return this.attributes.some((a) => a.name === name); }
 
+    // The namespace that prefix (null: none) stands for here.
     namespaceOfPrefix(prefix) {
+        const declaration = prefix === null ? 'xmlns' : `xmlns:${prefix}`;
         for (let element = this; element && element.nodeType === ELEMENT; element = element.parentNode) {
-            const declared = element.getAttribute(`xmlns:${prefix}`);
+            const declared = element.getAttribute(declaration);
             if (declared !== null) return declared;
         }
         return null;
     }
+
+    get namespaceURI() { return this.namespaceOfPrefix(this.prefix); }
 
     getAttributeNS(namespace, localName) {
         const attribute = this.attributes.find((a) =>
