@@ -43,6 +43,10 @@ def msh_render(model_path, out_folder, options=()):
     return Image.open(out).convert('RGB')
 
 
+def msh_convert(model_path, mesh_path):
+    _run([MSH, 'convert', model_path, mesh_path])
+
+
 def viewer_after(keys):
     """The viewer's window, showing the shipped cylinder, after the xdotool
     key names in keys (arrows only: the viewer quits on Escape)."""

@@ -52,6 +52,7 @@ def setUpModule():
     os.makedirs(os.path.join(work, 'files'))
     for kind in ('stl', 'ply', 'obj', 'gltf'):
         model_files.write_model(os.path.join(work, 'files'), MODEL, kind, model_files.two_part_model())
+    native_pictures.msh_convert(given_file(f'{MODEL}.stl'), given_file(f'{MODEL}.msh'))
     os.makedirs(os.path.join(work, 'downloads'))
     os.makedirs(os.path.join(work, 'pictures'))
     server = PageServer(served)
@@ -284,7 +285,7 @@ class Keys(PageTest):
 
 class OpeningFiles(PageTest):
     KINDS = [('STL', [f'{MODEL}.stl']), ('PLY', [f'{MODEL}.ply']), ('OBJ', [f'{MODEL}.obj']),
-             ('glTF with its .bin', [f'{MODEL}.gltf', f'{MODEL}.bin'])]
+             ('glTF with its .bin', [f'{MODEL}.gltf', f'{MODEL}.bin']), ('a mesh file', [f'{MODEL}.msh'])]
 
     def test_each_kind_draws_as_msh_render_does(self):
         for case, names in self.KINDS:
@@ -321,8 +322,8 @@ class RefusedFiles(PageTest):
                     with open(given_file(name), 'wb') as file:
                         file.write(content)
                 page = self.open_page()
-                model = given_file(f'{MODEL}.stl')
-                self.open_file(page, [model], 'shown', f'{MODEL}.stl')
+                model = given_file(f'{MODEL}.msh')  # opened without the import worker
+                self.open_file(page, [model], 'shown', f'{MODEL}.msh')
                 shown = self.check_picture(page, msh_render(model), pictures.rasterised_difference, 'the model')
                 self.open_file(page, [given_file(name)], 'refused', name)
                 self.check_picture(page, shown, pictures.difference, f'after {name}')
@@ -370,7 +371,7 @@ class Controls(PageTest):
 
 
 class Saving(PageTest):
-    CASES = [('the shipped cylinder', None, 'cylinder.png'), ('an opened STL', f'{MODEL}.stl', f'{MODEL}.png')]
+    CASES = [('the shipped cylinder', None, 'cylinder.png'), ('an opened model', f'{MODEL}.msh', f'{MODEL}.png')]
 
     def test_the_saved_png_is_what_the_canvas_shows(self):
         downloads = os.path.join(work, 'downloads')
