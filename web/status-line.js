@@ -6,7 +6,7 @@ let current = null;
 
 function show(state, text) {
     status.dataset.state = state;
-    status.textContent = text;
+    if (status.textContent !== text) status.textContent = text;
 }
 
 function end(attempt, state, text) {
