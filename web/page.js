@@ -18,9 +18,9 @@ let viewerStarted = null;
 
 class Refusal extends Error {}
 
-function shown(attempt, triangles) {
+function shown(attempt, triangles, skipped) {
     shownName = attempt.name;
-    showModel(attempt, triangles);
+    showModel(attempt, triangles, skipped);
 }
 
 // Opens blob, the model of attempt: a .msh file in the module, any other in
@@ -42,7 +42,7 @@ async function openModel(attempt, blob, companions) {
     if (!isLive(attempt)) return;
     if (imported.refusal) return refuse(attempt, imported.refusal);
     const opened = viewer.openParts(attempt.name, imported.parts);
-    return opened.refusal ? refuse(attempt, opened.refusal) : shown(attempt, imported.triangles);
+    return opened.refusal ? refuse(attempt, opened.refusal) : shown(attempt, imported.triangles, imported.skipped);
 }
 
 // Runs an attempt's work so that whatever goes wrong ends it refused.
