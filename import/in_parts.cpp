@@ -6,8 +6,16 @@
 #include <thread>
 #include <vector>
 
+namespace {
+
+// At least 1. A wasm build without threads (no -pthread), which cannot
+// start one, has 1.
+std::size_t Cores() { return std::max(1u, std::thread::hardware_concurrency()); }
+
+}  // namespace
+
 std::size_t PartsFor(std::size_t count, std::size_t minimumPerPart) {
-    const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
+    const std::size_t cores = Cores();
     return std::max<std::size_t>(1, std::min({cores, kMostParts, count / std::max<std::size_t>(1, minimumPerPart)}));
 }
 
@@ -20,10 +28,16 @@ std::size_t InParts(std::size_t count, std::size_t minimumPerPart,
 
 void InGivenParts(std::size_t count, std::size_t parts,
                   const std::function<void(std::size_t first, std::size_t last, std::size_t part)>& work) {
+    auto range = [&](std::size_t part) { work(count * part / parts, count * (part + 1) / parts, part); };
+    if (parts == 1 || Cores() == 1) {
+        // One part, or no core for another: no thread is started.
+        for (std::size_t part = 0; part < parts; ++part) range(part);
+        return;
+    }
     std::exception_ptr failures[kMostParts];
     auto run = [&](std::size_t part) {
         try {
-            work(count * part / parts, count * (part + 1) / parts, part);
+            range(part);
         } catch (...) {
             failures[part] = std::current_exception();
         }

@@ -15,7 +15,9 @@ std::size_t PartsFor(std::size_t count, std::size_t minimumPerPart);
 // Calls work(first, last, part) for consecutive parts of [0, count), in
 // order of part, each of at least minimumPerPart items (one part when count
 // is smaller), as many as the cores and kMostParts allow. The first runs on the
-// calling thread; a part that cannot get a thread of its own runs there too.
+// calling thread; a part that cannot get a thread of its own runs there too,
+// and so does every part where there is one part or one core (no thread is
+// started).
 // Returns the number of parts once all have ended; an exception thrown by
 // any part is thrown again here.
 std::size_t InParts(std::size_t count, std::size_t minimumPerPart,

@@ -1,66 +1,54 @@
 #include "mesh_triangles.h"
 
-#include <malloc.h>
-
-#include <algorithm>
+#include <cmath>
 #include <string>
 
 namespace {
 
-Point3 PointOf(const aiVector3D& v) { return Point3{v.x, v.y, v.z}; }
-
-// Releases the mesh's faces once taken, so that the model is not held twice.
-Status TakeFaces(aiMesh& mesh, MeshTriangles& taken) {
-    if (mesh.mPrimitiveTypes & aiPrimitiveType_TRIANGLE) taken.corners.reserve(3 * std::size_t(mesh.mNumFaces));
-    for (unsigned f = 0; f < mesh.mNumFaces; ++f) {
-        const aiFace& face = mesh.mFaces[f];
-        if (face.mNumIndices == 1) ++taken.points;
-        if (face.mNumIndices == 2) ++taken.lines;
-        if (face.mNumIndices != 3) continue;
-        // The importer leaves some formats' face indices unchecked.
-        for (int v = 0; v < 3; ++v)
-            if (face.mIndices[v] >= mesh.mNumVertices)
-                return Failure{"a face refers to vertex " + std::to_string(face.mIndices[v]) +
-                               " (counting from 0) of a mesh of " + std::to_string(mesh.mNumVertices) + " vertices"};
-        const aiVector3D* p = mesh.mVertices;
-        if (!HasArea(PointOf(p[face.mIndices[0]]), PointOf(p[face.mIndices[1]]), PointOf(p[face.mIndices[2]]))) {
-            ++taken.zeroArea;
-            continue;
-        }
-        taken.corners.insert(taken.corners.end(), face.mIndices, face.mIndices + 3);
-    }
-    delete[] mesh.mFaces;
-    mesh.mFaces = nullptr;
-    mesh.mNumFaces = 0;
-    return {};
+// A normal that says nothing of the surface: zero length, or not a number.
+bool Unusable(const Point3& n) {
+    const double length2 = double(n.x) * n.x + double(n.y) * n.y + double(n.z) * n.z;
+    return !(length2 > 0) || !std::isfinite(length2);
 }
 
 }  // namespace
 
-Result<std::vector<MeshTriangles>> TakeTriangles(const aiScene& scene, double creaseDegrees,
-                                                 const std::function<void(double fraction)>& progress) {
-    std::vector<MeshTriangles> meshes(scene.mNumMeshes);
-    double toSmooth = 0;
-    for (unsigned m = 0; m < scene.mNumMeshes; ++m) {
-        const Status taken = TakeFaces(*scene.mMeshes[m], meshes[m]);
-        if (!taken) return Failure{taken.reason()};
-        if (!scene.mMeshes[m]->HasNormals()) toSmooth += double(meshes[m].corners.size());
+bool NormalsUsable(const MeshView& mesh) {
+    for (std::size_t v = 0; v < mesh.vertices; ++v)
+        if (Unusable(mesh.Normal(v))) return false;
+    return true;
+}
+
+Status TakeTriangle(const MeshView& mesh, const std::uint32_t* corners, MeshTriangles& taken) {
+    for (int v = 0; v < 3; ++v)
+        if (corners[v] >= mesh.vertices)
+            return Failure{"a face refers to vertex " + std::to_string(corners[v]) + " (counting from 0) of a mesh of " +
+                           std::to_string(mesh.vertices) + " vertices"};
+    if (!HasArea(mesh.Position(corners[0]), mesh.Position(corners[1]), mesh.Position(corners[2]))) {
+        ++taken.zeroArea;
+        return {};
     }
-    // The allocator keeps much of what the faces (many small blocks) freed:
-    // given back, it no longer adds to the peak of the smoothing.
-    malloc_trim(0);
+    taken.corners.insert(taken.corners.end(), corners, corners + 3);
+    return {};
+}
+
+void MakeSmoothNormals(const std::vector<MeshView>& meshes, std::vector<MeshTriangles>& taken, double creaseDegrees,
+                       const std::function<void(double fraction)>& progress) {
+    double toSmooth = 0;
+    for (std::size_t m = 0; m < meshes.size(); ++m)
+        if (!meshes[m].normals) toSmooth += double(taken[m].corners.size());
     double smoothed = 0;
-    for (unsigned m = 0; m < scene.mNumMeshes; ++m) {
-        aiMesh& mesh = *scene.mMeshes[m];
-        MeshTriangles& taken = meshes[m];
-        if (mesh.HasNormals() || taken.corners.empty()) continue;
-        const double share = double(taken.corners.size());
-        std::vector<Point3> positions(mesh.mNumVertices);
-        for (unsigned v = 0; v < mesh.mNumVertices; ++v) positions[v] = PointOf(mesh.mVertices[v]);
-        taken.normals = SmoothNormals(std::move(positions), taken.corners, creaseDegrees, [&](double fraction) {
-            if (progress) progress((smoothed + fraction * share) / toSmooth);
-        });
+    for (std::size_t m = 0; m < meshes.size(); ++m) {
+        const MeshView& mesh = meshes[m];
+        MeshTriangles& triangles = taken[m];
+        if (mesh.normals || triangles.corners.empty()) continue;
+        const double share = double(triangles.corners.size());
+        std::vector<Point3> positions(mesh.vertices);
+        for (std::size_t v = 0; v < mesh.vertices; ++v) positions[v] = mesh.Position(v);
+        triangles.normals =
+            SmoothNormals(std::move(positions), triangles.corners, creaseDegrees, [&](double fraction) {
+                if (progress) progress((smoothed + fraction * share) / toSmooth);
+            });
         smoothed += share;
     }
-    return meshes;
 }

@@ -6,15 +6,14 @@
 #include <assimp/postprocess.h>
 #include <assimp/scene.h>
 
-#include <algorithm>
-#include <cctype>
 #include <cerrno>
-#include <cmath>
 #include <cstring>
 #include <vector>
 
 #include "confined_files.h"
+#include "file_extension.h"
 #include "mesh_triangles.h"
+#include "scene_triangles.h"
 
 namespace {
 
@@ -33,73 +32,23 @@ private:
     ImportProgressSink sink_;
 };
 
-// end in lower case.
-bool EndsWithNoCase(const std::string& text, const std::string& end) {
-    if (text.size() < end.size()) return false;
-    return std::equal(end.begin(), end.end(), text.end() - end.size(),
-                      [](char e, char t) { return std::tolower(static_cast<unsigned char>(t)) == e; });
-}
-
-// A normal that says nothing of the surface: zero length, or not a number.
-bool Unusable(const aiVector3D& n) {
-    const double length2 = double(n.x) * n.x + double(n.y) * n.y + double(n.z) * n.z;
-    return !(length2 > 0) || !std::isfinite(length2);
-}
-
 // A mesh whose file normals are unusable anywhere gets smooth ones made.
 void DropUnusableNormals(aiMesh& mesh) {
-    if (!mesh.HasNormals() || std::none_of(mesh.mNormals, mesh.mNormals + mesh.mNumVertices, Unusable)) return;
+    if (!mesh.HasNormals() || NormalsUsable(ViewOf(mesh))) return;
     delete[] mesh.mNormals;
     mesh.mNormals = nullptr;
 }
 
-aiVector3D VectorOf(const Point3& p) { return aiVector3D(p.x, p.y, p.z); }
-
-// A mesh as one node places it, and where its triangles go in the model:
-// positions by the node's transform, normals (the file's or ours, both in
-// the mesh's space) by its inverse transpose and of unit length, the winding
-// turned back when the transform mirrors, so that front faces stay
-// counter-clockwise.
-struct Placement {
-    const aiMesh* mesh;
-    const MeshTriangles* taken;
-    aiMatrix4x4 transform;
-    aiMatrix3x3 normalTransform;
-    bool mirrored;
-    std::size_t first;  // its first triangle in the model
-};
-
-void PlaceNode(const aiScene& scene, const aiNode& node, const aiMatrix4x4& parent,
-               const std::vector<MeshTriangles>& meshes, std::vector<Placement>& placements, std::size_t& triangles) {
-    const aiMatrix4x4 transform = parent * node.mTransformation;
-    aiMatrix3x3 normalTransform(transform);
-    normalTransform.Inverse().Transpose();
-    for (unsigned i = 0; i < node.mNumMeshes; ++i) {
-        const MeshTriangles& taken = meshes[node.mMeshes[i]];
-        placements.push_back(Placement{scene.mMeshes[node.mMeshes[i]], &taken, transform, normalTransform,
-                                       transform.Determinant() < 0, triangles});
-        triangles += taken.corners.size() / 3;
-    }
-    for (unsigned i = 0; i < node.mNumChildren; ++i)
-        PlaceNode(scene, *node.mChildren[i], transform, meshes, placements, triangles);
+Transform TransformOf(const aiMatrix4x4& m) {
+    return Transform{{{m.a1, m.a2, m.a3, m.a4}, {m.b1, m.b2, m.b3, m.b4}, {m.c1, m.c2, m.c3, m.c4},
+                      {m.d1, m.d2, m.d3, m.d4}}};
 }
 
-// Triangles first to first + count - 1 of one placement, into out.
-void MakePlaced(const Placement& placement, std::size_t first, std::size_t count, Triangle* out) {
-    const aiMesh& mesh = *placement.mesh;
-    const MeshTriangles& taken = *placement.taken;
-    const bool fileNormals = taken.normals.empty();
-    for (std::size_t t = first; t < first + count; ++t) {
-        Triangle& triangle = *out++;
-        for (int v = 0; v < 3; ++v) {
-            const std::size_t corner = 3 * t + (placement.mirrored && v > 0 ? 3 - v : v);
-            const unsigned index = taken.corners[corner];
-            const aiVector3D normal = fileNormals ? mesh.mNormals[index] : VectorOf(taken.normals[corner]);
-            const aiVector3D p = placement.transform * mesh.mVertices[index];
-            const aiVector3D n = (placement.normalTransform * normal).NormalizeSafe();
-            triangle.vertices[v] = Vertex{Vector4{p.x, p.y, p.z, 1.0f}, Vector4{n.x, n.y, n.z, 1.0f}};
-        }
-    }
+// Each mesh of node and its children where they put it, under parent.
+void PlaceNode(const aiNode& node, const Transform& parent, std::vector<MeshPlacement>& placements) {
+    const Transform transform = Times(parent, TransformOf(node.mTransformation));
+    for (unsigned i = 0; i < node.mNumMeshes; ++i) placements.push_back(MeshPlacement{node.mMeshes[i], transform});
+    for (unsigned i = 0; i < node.mNumChildren; ++i) PlaceNode(*node.mChildren[i], transform, placements);
 }
 
 // The importer's whole part of ImportModel: the scene of path, read and
@@ -108,7 +57,7 @@ void MakePlaced(const Placement& placement, std::size_t first, std::size_t count
 // ones of the file's own.
 const aiScene* ReadModelScene(Assimp::Importer& importer, const std::string& path) {
     // STL holds only face normals: smooth ones are made instead.
-    const bool faceNormalsOnly = EndsWithNoCase(path, ".stl");
+    const bool faceNormalsOnly = HasExtension(path, ".stl");
     importer.SetPropertyInteger(AI_CONFIG_PP_RVC_FLAGS, aiComponent_NORMALS);
     unsigned steps = aiProcess_Triangulate | aiProcess_SortByPType;
     if (faceNormalsOnly) steps |= aiProcess_RemoveComponent;
@@ -119,47 +68,15 @@ const aiScene* ReadModelScene(Assimp::Importer& importer, const std::string& pat
     return scene;
 }
 
-// up as it stands for the model at path.
-UpAxis Resolved(UpAxis up, const std::string& path) {
-    if (up != UpAxis::kAuto) return up;
-    return EndsWithNoCase(path, ".stl") || EndsWithNoCase(path, ".3mf") ? UpAxis::kPlusZ : UpAxis::kPlusY;
-}
-
-aiMatrix4x4 TurnUp(UpAxis axis) {
-    const Turn turn = UpTurn(axis);
-    return aiMatrix4x4(aiMatrix3x3(turn[0][0], turn[0][1], turn[0][2], turn[1][0], turn[1][1], turn[1][2],
-                                   turn[2][0], turn[2][1], turn[2][2]));
-}
-
 }  // namespace
-
-struct ModelImport::Source {
-    Assimp::Importer importer;
-    std::vector<MeshTriangles> meshes;
-    std::vector<Placement> placements;
-};
-
-void ModelImport::Make(std::size_t first, std::size_t count, Triangle* out) const {
-    if (count == 0) return;
-    const std::vector<Placement>& placements = source_->placements;
-    // The placement that holds first: the last one that starts at or before it.
-    auto placement = std::upper_bound(placements.begin(), placements.end(), first,
-                                      [](std::size_t t, const Placement& p) { return t < p.first; }) - 1;
-    while (count > 0) {
-        const std::size_t end = placement + 1 == placements.end() ? triangles_ : (placement + 1)->first;
-        const std::size_t here = std::min(count, end - first);
-        MakePlaced(*placement, first - placement->first, here, out);
-        first += here, out += here, count -= here;
-        ++placement;
-    }
-}
 
 Result<ModelImport> ImportModel(const std::string& path, UpAxis up, const ImportProgressSink& progress) {
     // Read where the file really lies, so that the parts beside it are found.
     const std::string model = CanonicalPath(path);
     if (model.empty()) return Failure{std::string("cannot open it: ") + std::strerror(errno)};
-    auto source = std::make_shared<ModelImport::Source>();
-    Assimp::Importer& importer = source->importer;
+    // Kept by the model, whose triangles are made from its scene's vertices.
+    const auto kept = std::make_shared<Assimp::Importer>();
+    Assimp::Importer& importer = *kept;
     ConfinedFiles* files = new ConfinedFiles(model);
     importer.SetIOHandler(files);  // the importer owns it
     importer.SetProgressHandler(new ReadingProgress(progress));  // the importer owns it
@@ -179,21 +96,11 @@ Result<ModelImport> ImportModel(const std::string& path, UpAxis up, const Import
         if (progress) progress(kNormalsPhase, fraction);
     });
     if (!meshes) return Failure{meshes.reason()};
-    source->meshes = std::move(*meshes);
-    ModelImport result;
-    // The turn up is the root's parent: positions and normals turn with the node transforms.
-    PlaceNode(*scene, *scene->mRootNode, TurnUp(Resolved(up, model)), source->meshes, source->placements,
-              result.triangles_);
-    for (const Placement& placement : source->placements) {
-        const MeshTriangles& taken = *placement.taken;
-        const long triangles = long(taken.corners.size() / 3);
-        (taken.normals.empty() ? result.trianglesWithFileNormals : result.trianglesWithGeneratedNormals) += triangles;
-        result.pointsDropped += taken.points;
-        result.linesDropped += taken.lines;
-        result.zeroAreaTrianglesDropped += taken.zeroArea;
-    }
-    result.source_ = std::move(source);
-    return result;
+    std::vector<MeshPlacement> placements;
+    PlaceNode(*scene->mRootNode, UpTransform(ResolvedUpAxis(up, model)), placements);
+    std::vector<MeshView> views;
+    for (unsigned m = 0; m < scene->mNumMeshes; ++m) views.push_back(ViewOf(*scene->mMeshes[m]));
+    return PlaceMeshes(kept, views, std::move(*meshes), placements);
 }
 
 struct ModelSceneReader::Importer {

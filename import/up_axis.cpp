@@ -2,11 +2,13 @@
 
 #include <iterator>
 
+#include "file_extension.h"
+
 namespace {
 
 // Each axis, in the order of UpAxis, and the turn that points it up:
 // degrees about the x or z axis (right-handed, as glRotatef turns), all
-// quarter turns. auto is only a name here: ImportModel picks a row for it.
+// quarter turns. auto is only a name here: ResolvedUpAxis picks a row for it.
 struct UpRow {
     UpAxis axis;
     const char* name;
@@ -45,6 +47,11 @@ std::vector<std::string> UpAxisNames() {
     std::vector<std::string> names;
     for (const UpRow& row : kUpTable) names.push_back(row.name);
     return names;
+}
+
+UpAxis ResolvedUpAxis(UpAxis up, const std::string& fileName) {
+    if (up != UpAxis::kAuto) return up;
+    return HasExtension(fileName, ".stl") || HasExtension(fileName, ".3mf") ? UpAxis::kPlusZ : UpAxis::kPlusY;
 }
 
 Turn UpTurn(UpAxis axis) {
