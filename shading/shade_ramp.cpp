@@ -19,7 +19,9 @@ bool OpenGlTakesRamp(const ImageRecord& image) {
 void LoadShadeRamp() {
     g_rampImage = LoadBitmapImage(kRampFileName);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    if (g_rampTexture == 0) glGenTextures(1, &g_rampTexture);  // a ramp made again keeps its texture
+    // A ramp made again starts from a new texture too: one refused keeps no image.
+    if (g_rampTexture != 0) glDeleteTextures(1, &g_rampTexture);
+    glGenTextures(1, &g_rampTexture);
     glBindTexture(GL_TEXTURE_1D, g_rampTexture);
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
     glTexParameteri(GL_TEXTURE_1D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);

@@ -23,7 +23,8 @@ extern std::unique_ptr<ImageRecord> g_rampImage;
 bool OpenGlTakesRamp(const ImageRecord& image);
 
 // Makes g_rampTexture from kRampFileName and leaves it bound; called again,
-// remakes it from the file as it is then. Needs a current GL context. Only the first stored row is used, with red and blue exchanged
+// makes it anew from the file as it is then, in place of the one before.
+// Needs a current GL context. Only the first stored row is used, with red and blue exchanged
 // (the pixels are RGB, the upload reads them as BGR).
 void LoadShadeRamp();
 

@@ -1,15 +1,14 @@
 #include "isolated_import.h"
 
 #include <algorithm>
-#include <atomic>
 #include <climits>
-#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <new>
 
+#include "drawable_triangles.h"
 #include "isolated_child.h"
 #include "little_endian.h"
 #include "mesh_file.h"
@@ -62,28 +61,6 @@ bool StartsWithMeshFileMagic(const std::string& path) {
     return found;
 }
 
-bool AllFinite(const Vector4& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
-
-// Whether the viewer can draw the triangles as they are. The normals of a
-// model are ours, made finite from finite coordinates unless these overflow.
-Status CheckDrawable(const IsolatedImport& read) {
-    if (read.triangles() == 0) return Failure{"it holds no triangles"};
-    std::atomic<bool> positions{true}, normals{true};
-    VisitInBlocks(read.triangles(), read.Maker(), [&](const Triangle* block, std::size_t size) {
-        for (const Triangle* t = block; t != block + size; ++t)
-            for (const Vertex& v : t->vertices) {
-                if (!AllFinite(v.position)) positions = false;
-                if (!AllFinite(v.normal)) normals = false;
-            }
-    });
-    if (!positions) return Failure{"its coordinates are not all finite numbers"};
-    if (!normals)
-        return Failure{read.meshFile ? "its normals are not all finite numbers"
-                                     : "its normals are not all finite numbers (coordinates or scales too large "
-                                       "or too small)"};
-    return {};
-}
-
 Result<IsolatedImport> ReadAsIs(const std::string& path, const ImportLimits& limits) {
     IsolatedImport result;
     result.meshFile = true;
@@ -110,7 +87,7 @@ Result<IsolatedImport> ReadHere(const std::string& path, UpAxis up, const Framin
         Result<IsolatedImport> result =
             StartsWithMeshFileMagic(path) ? ReadAsIs(path, limits) : Import(path, up, parent, limits);
         if (!result) return result;
-        const Status drawable = CheckDrawable(*result);
+        const Status drawable = CheckDrawable(result->triangles(), result->Maker(), result->meshFile);
         if (!drawable) return Failure{drawable.reason()};
         if (framing.mode != FitMode::kNone && !result->meshFile) {
             result->fit = FitModel(result->triangles(), result->Maker(), framing);

@@ -49,22 +49,25 @@ TEST(OpenModel, ReplacesTheMeshOnlyWithOneReadWhole) {
     EXPECT_EQ(g_mesh.triangles.front().vertices[0].normal.z, -1.0f);
 }
 
-// The bands a page sets are a new ramp file read again into the same
-// texture, which the frame keeps bound.
-TEST(OpenModel, TheRampMadeAgainTakesTheNewFileInTheSameTexture) {
+// The bands a page sets are a new ramp file read again, into a texture that
+// takes the place of the one before.
+TEST(OpenModel, TheRampMadeAgainTakesTheNewFileInPlaceOfTheOld) {
     if (!HaveDisplay()) GTEST_SKIP() << "no X display";
     OpenTestWindowOnce("Open model test");
     TemporaryDirectory folder;
     ASSERT_EQ(chdir(folder.path().c_str()), 0);
     const RampBands bands[] = {{{10, 20, 30}, {40, 50, 60}, {70, 80, 90}},
                                {{200, 0, 0}, {0, 200, 0}, {0, 0, 200}}};
-    GLuint texture = 0;
+    GLuint before = 0;
     for (const RampBands& shown : bands) {
         ASSERT_TRUE(WriteRampFile(kRampFileName, shown));
         LoadShadeRamp();
         ASSERT_TRUE(g_rampImage);
-        if (texture == 0) texture = g_rampTexture;
-        EXPECT_EQ(g_rampTexture, texture);
+        // Deleted, its name may come back; kept, it could not.
+        if (before != 0 && before != g_rampTexture) {
+            EXPECT_FALSE(glIsTexture(before)) << "the old ramp is kept";
+        }
+        before = g_rampTexture;
         unsigned char texels[kRampWidth * 3];
         glGetTexImage(GL_TEXTURE_1D, 0, GL_RGB, GL_UNSIGNED_BYTE, texels);
         EXPECT_EQ(texels[0], shown.dark.red);
