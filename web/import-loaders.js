@@ -4,6 +4,7 @@ import { Group, Mesh, Points } from 'three';
 import { ThreeMFLoader } from 'three/examples/jsm/loaders/3MFLoader.js';
 import { AMFLoader } from 'three/examples/jsm/loaders/AMFLoader.js';
 import { ColladaLoader } from 'three/examples/jsm/loaders/ColladaLoader.js';
+import { DRACOLoader } from 'three/examples/jsm/loaders/DRACOLoader.js';
 import { FBXLoader } from 'three/examples/jsm/loaders/FBXLoader.js';
 import { GLTFLoader } from 'three/examples/jsm/loaders/GLTFLoader.js';
 import { KMZLoader } from 'three/examples/jsm/loaders/KMZLoader.js';
@@ -26,8 +27,12 @@ const sceneOf = (result) => {
     return result.scene;
 };
 
+// glTF's Draco-compressed meshes: the decoder is a file of the page (in
+// draco/ beside the worker), fetched by the Draco loader's own manager.
+let dracoLoader = null;
 function gltfLoader(manager) {
-    return new GLTFLoader(manager).setMeshoptDecoder(MeshoptDecoder);
+    dracoLoader ??= new DRACOLoader().setDecoderPath(new URL('draco/', location.href).href);
+    return new GLTFLoader(manager).setMeshoptDecoder(MeshoptDecoder).setDRACOLoader(dracoLoader);
 }
 
 const gltf = { make: gltfLoader, toScene: (result) => result.scene ?? result.scenes[0] ?? new Group() };

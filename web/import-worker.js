@@ -16,7 +16,8 @@ import { partsOf, triangleMeshesOf } from './scene-parts.js';
 // Where a loader is sent for a file that it may not or cannot have: fetching
 // it fails, and the job says why from its own notes.
 const NOWHERE = 'about:blank';
-const PASSED_AS_IS = /^(data|blob):/;
+// A data: URI holds the file itself.
+const SELF_CONTAINED = /^data:/;
 
 let finishJob = null;
 
@@ -41,14 +42,14 @@ function managerFor(job, problems, blobUrls) {
     const manager = new LoadingManager();
     manager.setURLModifier((url) => {
         if (url === modelUrl) return blobUrl(job.model);
-        if (PASSED_AS_IS.test(url)) return url;
+        if (SELF_CONTAINED.test(url)) return url;
         if (job.modelHref) return isBeside(url, job.modelHref) ? url : refuse(`it names ${named(url)}, outside its folder`);
         const path = companionPath(url);
         if (!path) return refuse(`it names ${named(url)}, outside its folder`);
         const file = findCompanion(path, files);
         return file ? blobUrl(file) : refuse(`it names ${path}, which was not given with it`);
     });
-    return { manager, modelUrl, named };
+    return { manager, modelUrl };
 }
 
 function reasonOf(error) {
@@ -60,16 +61,12 @@ async function importModel(job) {
     const problems = [];
     const blobUrls = [];
     try {
-        const { manager, modelUrl, named } = managerFor(job, problems, blobUrls);
+        const { manager, modelUrl } = managerFor(job, problems, blobUrls);
         let scene;
         try {
             scene = await loadScene(extensionOf(job.name), modelUrl, manager, (progress) => postMessage({ progress }));
         } catch (error) {
-            if (problems.length) return { refusal: problems[0] };
-            // FileLoader's HttpError: a file of the model's folder that the server has not.
-            const status = error?.response?.status;
-            if (status) return { refusal: `it names ${named(error.response.url)}, which the server gives as ${status}` };
-            return { refusal: reasonOf(error) };
+            return { refusal: problems[0] ?? reasonOf(error) };
         }
         const { meshes, triangles, skipped } = triangleMeshesOf(scene);
         if (triangles === 0) return { refusal: skipped ? 'it has points or lines but no triangles' : 'it has no triangles' };

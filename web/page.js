@@ -18,9 +18,9 @@ let viewerStarted = null;
 
 class Refusal extends Error {}
 
-function shown(attempt, triangles) {
+function shown(attempt, triangles, skipped) {
     shownName = attempt.name;
-    showModel(attempt, triangles);
+    showModel(attempt, triangles, skipped);
 }
 
 // Opens blob, the model of attempt: a .msh file in the module, any other in
@@ -42,7 +42,7 @@ async function openModel(attempt, blob, companions) {
     if (!isLive(attempt)) return;
     if (imported.refusal) return refuse(attempt, imported.refusal);
     const opened = viewer.openParts(attempt.name, imported.parts);
-    return opened.refusal ? refuse(attempt, opened.refusal) : shown(attempt, imported.triangles);
+    return opened.refusal ? refuse(attempt, opened.refusal) : shown(attempt, imported.triangles, imported.skipped);
 }
 
 // Runs an attempt's work so that whatever goes wrong ends it refused.
@@ -95,6 +95,7 @@ function openAddress(name) {
     const address = modelAddress(name, location.href);
     if (address.refusal) return refuseAll(address.refusal);
     const fileName = baseName(decodeURIComponent(address.url.pathname));
+    if (!fileName) return refuseAll(`?model=${name}: it names no file`);
     const chosen = chooseModel([fileName]);
     if (chosen.refusal) return refuseAll(chosen.refusal);
     attemptOpening(fileName, async (attempt) => {
@@ -150,13 +151,14 @@ function turnByDrags() {
     }
 }
 
+// The controls are enabled once the viewer runs; a drop waits for it, and is
+// never the browser's (which would leave the page for the file).
 function setUpControls() {
-    const whenStarted = (open) => (...args) => viewerStarted.then(() => open(...args));
     const picker = document.getElementById('file');
     picker.addEventListener('change', () => {
         const files = [...picker.files];
         picker.value = '';
-        whenStarted(openFiles)(files);
+        openFiles(files);
     });
     document.addEventListener('dragover', (event) => {
         event.preventDefault();
@@ -164,15 +166,15 @@ function setUpControls() {
     });
     document.addEventListener('drop', (event) => {
         event.preventDefault();
-        whenStarted(openFiles)([...event.dataTransfer.files]);
+        const files = [...event.dataTransfer.files];
+        viewerStarted.then(() => openFiles(files));
     });
     for (const id of ['dark', 'middle', 'bright']) {
-        for (const change of ['input', 'change']) document.getElementById(id).addEventListener(change, whenStarted(setBands));
+        for (const change of ['input', 'change']) document.getElementById(id).addEventListener(change, setBands);
     }
-    document.getElementById('save').addEventListener('click', () => viewerStarted.then(savePicture));
+    document.getElementById('save').addEventListener('click', savePicture);
     const size = document.getElementById('size');
-    size.addEventListener('change', whenStarted(() => viewer.setCanvasSize(Number(size.value))));
-    turnByDrags();
+    size.addEventListener('change', () => viewer.setCanvasSize(Number(size.value)));
 }
 
 function startUp() {
@@ -187,6 +189,7 @@ function startUp() {
     viewerStarted = viewer.startViewer(canvas, (line) => console.log(line)).then((triangles) => {
         shown(attempt, triangles);
         document.querySelectorAll('.control').forEach((control) => { control.disabled = false; });
+        turnByDrags();
     }, (reason) => {
         refuse(attempt, reason);
         return new Promise(() => {});  // nothing is opened without the viewer

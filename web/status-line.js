@@ -6,7 +6,7 @@ let current = null;
 
 function show(state, text) {
     status.dataset.state = state;
-    status.textContent = text;
+    if (status.textContent !== text) status.textContent = text;
 }
 
 function end(attempt, state, text) {
@@ -37,9 +37,14 @@ export function isLive(attempt) {
     return !attempt.ended;
 }
 
-export function showModel(attempt, triangles) {
-    const count = String(triangles).replace(/\B(?=(\d{3})+(?!\d))/g, ' ');
-    end(attempt, 'shown', `${attempt.name}: ${count} ${triangles === 1 ? 'triangle' : 'triangles'}`);
+function counted(number, one, many) {
+    return `${String(number).replace(/\B(?=(\d{3})+(?!\d))/g, ' ')} ${number === 1 ? one : many}`;
+}
+
+// skipped: the points and lines of the model, which the viewer does not draw.
+export function showModel(attempt, triangles, skipped = 0) {
+    const leftOut = skipped ? ` (${counted(skipped, 'object of points or lines', 'objects of points or lines')} left out)` : '';
+    end(attempt, 'shown', `${attempt.name}: ${counted(triangles, 'triangle', 'triangles')}${leftOut}`);
 }
 
 export function refuse(attempt, reason) {
