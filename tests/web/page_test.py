@@ -302,6 +302,7 @@ class OpeningFiles(PageTest):
         page.drop_files([given_file(f'{MODEL}.stl')])
         status = page.wait_for_open(before)
         self.assertEqual(status.get('state'), 'shown', status)
+        self.assertIn(f'{MODEL}.stl', status['text'])
         self.check_picture(page, msh_render(given_file(f'{MODEL}.stl')), pictures.rasterised_difference, 'dropped')
 
 
