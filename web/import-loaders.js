@@ -27,6 +27,16 @@ const sceneOf = (result) => {
     return result.scene;
 };
 
+// OBJLoader gives faces without normals of the file flat ones; msh makes
+// smooth ones for them, so an OBJ with no normals of its own is given none.
+class ObjLoaderOfFileNormals extends OBJLoader {
+    parse(text) {
+        const group = super.parse(text);
+        if (!/^[ \t]*vn[ \t]/m.test(text)) group.traverse((object) => object.geometry?.deleteAttribute('normal'));
+        return group;
+    }
+}
+
 // glTF's Draco-compressed meshes: the decoder is a file of the page (in
 // draco/ beside the worker), fetched by the Draco loader's own manager.
 let dracoLoader = null;
@@ -48,7 +58,7 @@ const LOADERS = {
             return new Mesh(geometry);
         },
     },
-    obj: { make: (manager) => new OBJLoader(manager), toScene: asScene },
+    obj: { make: (manager) => new ObjLoaderOfFileNormals(manager), toScene: asScene },
     ply: { make: (manager) => new PLYLoader(manager), toScene: indexedMesh },
     gltf,
     glb: gltf,

@@ -87,8 +87,10 @@ function addPart({ positions, normals, index, transform }) {
     };
     try {
         const triangles = Math.floor((index ?? positions).length / (index ? 3 : 9));
+        // Without corners, vertices past the last whole triangle are no part of the mesh.
+        const vertices = index ? positions.length / 3 : 3 * triangles;
         return module.ccall('quillmere_add_part', 'number', Array(6).fill('number'), [
-            copy(positions, 'HEAPF32'), positions.length / 3, copy(normals, 'HEAPF32'), copy(index, 'HEAPU32'),
+            copy(positions, 'HEAPF32'), vertices, copy(normals, 'HEAPF32'), copy(index, 'HEAPU32'),
             triangles, copy(Float64Array.from(transform), 'HEAPF64'),
         ]);
     } finally {

@@ -75,6 +75,14 @@ test('models of each XML format and STL become triangle meshes', async () => {
     }
 });
 
+test('OBJ keeps the normals of the file only', async () => {
+    const faces = 'v 0 0 0\nv 1 0 0\nv 0 1 0\nv 0 0 1\nf 1 2 3\nf 1 2 4\n';
+    const [made] = triangleMeshesOf(await load('obj', faces)).meshes;
+    assert.equal(made.geometry.getAttribute('normal'), undefined);
+    const [own] = triangleMeshesOf(await load('obj', `vn 0 0 1\n${faces.replace(/f (\d) (\d) (\d)/g, 'f $1//1 $2//1 $3//1')}`)).meshes;
+    assert.equal(own.geometry.getAttribute('normal').count, 6);
+});
+
 test('the 3MF build item places its object; STL keeps no face normals', async () => {
     const [placed] = triangleMeshesOf(await load('3mf', TETRA_3MF)).meshes;
     assert.equal(placed.matrices[0].elements[12], 5);
