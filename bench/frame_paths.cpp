@@ -78,6 +78,14 @@ void PrepareFrames(const std::string& meshPath) {
     g_rotationX = 20;
 }
 
+double TimeReadFrame() {
+    unsigned char pixel[4];
+    return SecondsOf([&] {
+        DisplayFrame();
+        glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+    });
+}
+
 FrameTimes TimeFrames() {
     FrameTimes times;
     times.frameFloor = SecondsOf([] {

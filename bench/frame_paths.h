@@ -18,3 +18,6 @@ struct FrameTimes {
 void PrepareFrames(const std::string& meshPath);
 // One frame of each kind.
 FrameTimes TimeFrames();
+// One viewer frame ended by reading one pixel back, as the web page's frame
+// is timed beside it.
+double TimeReadFrame();

@@ -9,7 +9,9 @@
 // drawing its frames; then the headless renderer: a whole run on the shipped
 // cylinder in seconds, and on the largest sphere against one viewer frame of
 // it; msh thumbnail of the cylinder and of a sphere against their floors. Frames need an X display. (--measure KIND FILE [SAVED] is how it runs
-// one measurement in a new process of its own.)
+// one measurement in a new process of its own; --measure read-frame MESH,
+// the median of a viewer frame of the mesh ended by reading a pixel back, is
+// bench/web_rows.py's native side.)
 #include <malloc.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -73,6 +75,8 @@ constexpr double kTurntableGoal = 1.5;
 // plain read and the renderer drawing the converted file.
 constexpr int kThumbnailSize = 256, kThumbnailTriangles = 100000;
 constexpr double kThumbnailCylinderGoal = 1.3, kThumbnailModelGoal = 1.5;
+// The frames of --measure read-frame, whose median it prints.
+constexpr int kReadFrames = 9;
 
 struct Options {
     std::vector<int> sizes{10000, 100000, 1000000};
@@ -271,6 +275,15 @@ void PrintGrowth(const std::string& path, const std::map<int, double>& medianSec
 int main(int argc, char** argv) {
     if (argc == 4 && std::strcmp(argv[1], "--measure") == 0 && std::strcmp(argv[2], "importer") == 0) {
         std::printf("%.9g\n", TimeImporterAlone(argv[3]));
+        return 0;
+    }
+    if (argc == 4 && std::strcmp(argv[1], "--measure") == 0 && std::strcmp(argv[2], "read-frame") == 0) {
+        OpenFrameWindow();
+        PrepareFrames(argv[3]);
+        TimeReadFrame();  // warms caches
+        std::vector<double> frames;
+        for (int frame = 0; frame < kReadFrames; ++frame) frames.push_back(TimeReadFrame());
+        std::printf("%.9g\n", SpreadOf(frames).median);
         return 0;
     }
     if (argc == 4 && std::strcmp(argv[1], "--measure") == 0 && std::strcmp(argv[2], "plain-import") == 0) {

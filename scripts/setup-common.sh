@@ -31,6 +31,10 @@ QUILLMERE_WINDOWS_TEST_PACKAGES=(wine64 googletest)
 # script, only where there is no npm command: a machine's own Node.js may
 # conflict with Debian's npm package.
 QUILLMERE_WEB_PACKAGES=(emscripten)
+# For its tests: Debian's chromium, run headless, driven by Debian's Python 3
+# through the DevTools protocol (python3-websocket), its pictures read with
+# python3-pil.
+QUILLMERE_WEB_TEST_PACKAGES=(chromium python3-websocket python3-pil)
 
 quillmere_install_packages() {
     local missing=()

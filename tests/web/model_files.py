@@ -1,0 +1,167 @@
+"""Models written by the tests in the formats the page opens: one model of
+two parts (a stretched sphere, smooth once normals are made, and a box beside
+it, so that every turn and mirror shows) as binary STL, ASCII PLY, OBJ, and
+glTF whose parts are two meshes under nodes of their own with the box's
+buffer in a separate .bin file."""
+import json
+import os
+import math
+import struct
+
+
+class Part:
+    """Positions (x, y, z) and triangles (three indices, counter-clockwise
+    seen from outside), placed in the model by a translation."""
+
+    def __init__(self, positions, triangles, offset=(0.0, 0.0, 0.0)):
+        self.positions = positions
+        self.triangles = triangles
+        self.offset = offset
+
+    def placed(self):
+        return [tuple(p[i] + self.offset[i] for i in range(3)) for p in self.positions]
+
+
+def sphere(radii, slices):
+    """Slices around the Z axis and slices / 2 rings from pole to pole."""
+    rings = slices // 2
+    positions = [(0.0, 0.0, radii[2])]
+    for ring in range(1, rings):
+        polar = math.pi * ring / rings
+        for s in range(slices):
+            azimuth = 2 * math.pi * s / slices
+            positions.append((radii[0] * math.sin(polar) * math.cos(azimuth),
+                              radii[1] * math.sin(polar) * math.sin(azimuth), radii[2] * math.cos(polar)))
+    positions.append((0.0, 0.0, -radii[2]))
+    bottom = len(positions) - 1
+
+    def at(ring, s):  # ring 1 .. rings - 1
+        return 1 + (ring - 1) * slices + s % slices
+
+    triangles = [(0, at(1, s), at(1, s + 1)) for s in range(slices)]
+    for ring in range(1, rings - 1):
+        for s in range(slices):
+            triangles.append((at(ring, s), at(ring + 1, s), at(ring + 1, s + 1)))
+            triangles.append((at(ring, s), at(ring + 1, s + 1), at(ring, s + 1)))
+    triangles += [(at(rings - 1, s), bottom, at(rings - 1, s + 1)) for s in range(slices)]
+    return positions, triangles
+
+
+def box(low, high):
+    corners = [(x, y, z) for x in (low[0], high[0]) for y in (low[1], high[1]) for z in (low[2], high[2])]
+    # Corner i has x from bit 2, y from bit 1, z from bit 0.
+    quads = [(0, 1, 3, 2), (4, 6, 7, 5), (0, 4, 5, 1), (2, 3, 7, 6), (0, 2, 6, 4), (1, 5, 7, 3)]
+    triangles = []
+    for a, b, c, d in quads:
+        triangles += [(a, b, c), (a, c, d)]
+    return corners, triangles
+
+
+def two_part_model():
+    """Taller along Z than across, the box off to +X and -Y: Z-up formats
+    stand it up, a wrong turn or mirror shows."""
+    return [Part(*sphere((0.6, 0.4, 1.0), 32)), Part(*box((-0.25, -0.2, -0.3), (0.25, 0.2, 0.3)), (0.7, -0.3, 0.4))]
+
+
+def triangle_count(parts):
+    return sum(len(part.triangles) for part in parts)
+
+
+def _flat(parts):
+    """Every triangle's three placed corners."""
+    for part in parts:
+        placed = part.placed()
+        for triangle in part.triangles:
+            yield [placed[i] for i in triangle]
+
+
+def binary_stl(parts):
+    body = bytearray(b'made by the tests'.ljust(80, b' '))
+    body += struct.pack('<I', triangle_count(parts))
+    for corners in _flat(parts):
+        body += struct.pack('<3f', 0.0, 0.0, 0.0)  # no face normal: readers make them
+        for corner in corners:
+            body += struct.pack('<3f', *corner)
+        body += b'\0\0'
+    return bytes(body)
+
+
+def _indexed(parts):
+    positions, triangles = [], []
+    for part in parts:
+        base = len(positions)
+        positions += part.placed()
+        triangles += [tuple(base + i for i in t) for t in part.triangles]
+    return positions, triangles
+
+
+def ascii_ply(parts):
+    positions, triangles = _indexed(parts)
+    lines = ['ply', 'format ascii 1.0', f'element vertex {len(positions)}', 'property float x',
+             'property float y', 'property float z', f'element face {len(triangles)}',
+             'property list uchar int vertex_indices', 'end_header']
+    lines += ['%r %r %r' % p for p in positions]
+    lines += ['3 %d %d %d' % t for t in triangles]
+    return '\n'.join(lines) + '\n'
+
+
+def obj(parts):
+    positions, triangles = _indexed(parts)
+    lines = ['v %r %r %r' % p for p in positions]
+    lines += ['f %d %d %d' % tuple(i + 1 for i in t) for t in triangles]
+    return '\n'.join(lines) + '\n'
+
+
+def gltf(parts, bin_name):
+    """The glTF's JSON and its .bin: one mesh a part, each under a node that
+    holds the part's offset as a translation."""
+    data = bytearray()
+    views, accessors, meshes, nodes = [], [], [], []
+    for part in parts:
+        start = len(data)
+        for position in part.positions:
+            data += struct.pack('<3f', *position)
+        views.append({'buffer': 0, 'byteOffset': start, 'byteLength': len(data) - start, 'target': 34962})
+        accessors.append({'bufferView': len(views) - 1, 'componentType': 5126, 'count': len(part.positions),
+                          'type': 'VEC3', 'min': [min(p[i] for p in part.positions) for i in range(3)],
+                          'max': [max(p[i] for p in part.positions) for i in range(3)]})
+        start = len(data)
+        for triangle in part.triangles:
+            data += struct.pack('<3I', *triangle)
+        views.append({'buffer': 0, 'byteOffset': start, 'byteLength': len(data) - start, 'target': 34963})
+        accessors.append({'bufferView': len(views) - 1, 'componentType': 5125, 'count': 3 * len(part.triangles),
+                          'type': 'SCALAR'})
+        meshes.append({'primitives': [{'attributes': {'POSITION': len(accessors) - 2},
+                                       'indices': len(accessors) - 1, 'mode': 4}]})
+        nodes.append({'mesh': len(meshes) - 1, 'translation': list(part.offset)})
+    document = {'asset': {'version': '2.0', 'generator': 'the tests'}, 'scene': 0,
+                'scenes': [{'nodes': list(range(len(nodes)))}], 'nodes': nodes, 'meshes': meshes,
+                'accessors': accessors, 'bufferViews': views,
+                'buffers': [{'uri': bin_name, 'byteLength': len(data)}]}
+    return json.dumps(document, indent=1), bytes(data)
+
+
+def write_model(folder, stem, kind, parts):
+    """Writes stem.KIND (and a glTF's stem.bin) into folder; returns the
+    paths of the files a user would give the page, the model's first."""
+    path = os.path.join(folder, f'{stem}.{kind}')
+    if kind == 'stl':
+        _write(path, binary_stl(parts))
+        return [path]
+    if kind == 'ply':
+        _write(path, ascii_ply(parts).encode())
+        return [path]
+    if kind == 'obj':
+        _write(path, obj(parts).encode())
+        return [path]
+    if kind == 'gltf':
+        text, data = gltf(parts, f'{stem}.bin')
+        _write(path, text.encode())
+        _write(os.path.join(folder, f'{stem}.bin'), data)
+        return [path, os.path.join(folder, f'{stem}.bin')]
+    raise ValueError(kind)
+
+
+def _write(path, data):
+    with open(path, 'wb') as file:
+        file.write(data)

@@ -1,0 +1,403 @@
+"""The web page (build-web/page/) served on 127.0.0.1 and driven in headless
+Chromium as a user drives it, held against the native programs: the viewer
+in a real window for the first frame and the keys, msh render for the
+models the page opens. Needs the X display in DISPLAY and the normal build
+in build/. Run by tests/web-stage.sh."""
+import base64
+import functools
+import os
+import re
+import shutil
+import tempfile
+import unittest
+import urllib.parse
+
+import devtools
+import model_files
+import native_pictures
+import pictures
+from devtools import wait_until
+from page_server import PageServer
+
+ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), '..', '..'))
+PAGE = os.path.join(ROOT, 'build-web', 'page')
+# For an open, a frame or a download; long enough on a busy machine, where
+# SwiftShader draws on the same cores as everything else.
+TIMEOUT = 30
+KEYS = {'Right': ('ArrowRight', 39), 'Left': ('ArrowLeft', 37), 'Up': ('ArrowUp', 38), 'Down': ('ArrowDown', 40),
+        'Escape': ('Escape', 27), 'Tab': ('Tab', 9)}
+MODEL = 'two_parts'
+# Chromium draws a focused canvas's focus ring over its outer pixel or two;
+# the pictures are compared less this frame, where no model reaches.
+FOCUS_RING = 3
+# The tab's size: the whole page at its start, unscrolled, so that what the
+# tests click and the canvas's picture are where the page puts them.
+VIEW = (1280, 1200)
+
+server = browser = work = None
+
+
+def setUpModule():
+    global server, browser, work
+    if not os.path.isfile(os.path.join(PAGE, 'index.html')):
+        raise unittest.SkipTest(f'no page in {PAGE}: scripts/build-web.sh builds it')
+    work = tempfile.mkdtemp(prefix='quillmere-page-test-')
+    served = os.path.join(work, 'site')
+    shutil.copytree(PAGE, served)
+    # Models for ?model=NAME beside the copy of the page and in a folder below it.
+    model_files.write_model(served, MODEL, 'stl', model_files.two_part_model())
+    os.makedirs(os.path.join(served, 'models'))
+    model_files.write_model(os.path.join(served, 'models'), MODEL, 'gltf', model_files.two_part_model())
+    # The files a user gives the page, in a folder that is not served.
+    os.makedirs(os.path.join(work, 'files'))
+    for kind in ('stl', 'ply', 'obj', 'gltf'):
+        model_files.write_model(os.path.join(work, 'files'), MODEL, kind, model_files.two_part_model())
+    native_pictures.msh_convert(given_file(f'{MODEL}.stl'), given_file(f'{MODEL}.msh'))
+    os.makedirs(os.path.join(work, 'downloads'))
+    os.makedirs(os.path.join(work, 'pictures'))
+    server = PageServer(served)
+    browser = devtools.Browser()
+    browser.send('Browser.setDownloadBehavior', behavior='allow', downloadPath=os.path.join(work, 'downloads'))
+
+
+def tearDownModule():
+    if browser:
+        browser.close()
+    if server:
+        server.close()
+    if work:
+        shutil.rmtree(work, ignore_errors=True)
+
+
+def given_file(name):
+    return os.path.join(work, 'files', name)
+
+
+@functools.lru_cache(maxsize=None)
+def viewer_after(keys):
+    return native_pictures.viewer_after(list(keys))
+
+
+@functools.lru_cache(maxsize=None)
+def msh_render(path):
+    return native_pictures.msh_render(path, os.path.join(work, 'pictures'))
+
+
+@functools.lru_cache(maxsize=None)
+def cylinder_render(*options):
+    """The shipped cylinder as msh render draws it: a mesh file is drawn as
+    it is, as the viewer shows it."""
+    return native_pictures.msh_render(native_pictures.SHIPPED_MESH, os.path.join(work, 'pictures'), options)
+
+
+class PageView:
+    """One tab on the page: its status line, its canvas, keys, files."""
+
+    def __init__(self, tab):
+        self.tab = tab
+
+    def status(self):
+        # Null-safe: the page may still be loading.
+        return self.tab.evaluate("(() => { const s = document.getElementById('status');"
+                                 " return s ? {opens: Number(s.dataset.opens || 0), state: s.dataset.state || '',"
+                                 " text: s.textContent} : {opens: 0, state: '', text: ''}; })()")
+
+    def wait_for_open(self, after_opens, name=None):
+        """The status once an open attempt after after_opens has ended (and,
+        with name, one whose line names it), or the last one seen."""
+        last = {}
+
+        def ended():
+            last.update(self.status())
+            return (last['opens'] > after_opens and last['state'] in ('shown', 'refused')
+                    and (name is None or name in last['text']))
+
+        wait_until(ended, TIMEOUT)
+        return last
+
+    def canvas_shot(self):
+        box = self.tab.evaluate("(() => { const c = document.getElementById('canvas');"
+                                " const r = c.getBoundingClientRect();"
+                                " return [r.left + c.clientLeft + scrollX, r.top + c.clientTop + scrollY,"
+                                " c.clientWidth, c.clientHeight]; })()")
+        shot = self.tab.send('Page.captureScreenshot', format='png',
+                             clip={'x': box[0], 'y': box[1], 'width': box[2], 'height': box[3], 'scale': 1})
+        return pictures.from_png(base64.b64decode(shot['data']))
+
+    def wait_for_picture(self, differs_from):
+        """The canvas once differs_from(shot) is None, else the last shot and
+        what differed."""
+        last = [None, None]
+
+        def shown():
+            last[0] = self.canvas_shot()
+            last[1] = differs_from(last[0])
+            return last[1] is None
+
+        wait_until(shown, TIMEOUT, interval=0.1)
+        return last[0], last[1]
+
+    def press(self, *keys):
+        for key in keys:
+            name, code = KEYS[key]
+            for kind in ('rawKeyDown', 'keyUp'):
+                self.tab.send('Input.dispatchKeyEvent', type=kind, key=name, code=name, windowsVirtualKeyCode=code,
+                              nativeVirtualKeyCode=code)
+
+    def focused(self):
+        return self.tab.evaluate('document.activeElement ? document.activeElement.id : ""')
+
+    def centre_of(self, element_id):
+        return self.tab.evaluate(f"(() => {{ const r = document.getElementById('{element_id}')"
+                                 ".getBoundingClientRect(); return [r.left + r.width / 2, r.top + r.height / 2]; })()")
+
+    def click(self, element_id):
+        x, y = self.centre_of(element_id)
+        for kind in ('mousePressed', 'mouseReleased'):
+            self.tab.send('Input.dispatchMouseEvent', type=kind, x=x, y=y, button='left', clickCount=1)
+
+    def choose_files(self, paths):
+        """As a user picks them in #file's dialog."""
+        self.tab.send('DOM.setFileInputFiles', files=paths, objectId=self.tab.object_of("document.getElementById('file')"))
+
+    def drop_files(self, paths):
+        """As a user drags them from a file manager onto the canvas."""
+        x, y = self.centre_of('canvas')
+        data = {'items': [], 'files': paths, 'dragOperationsMask': 1}
+        for kind in ('dragEnter', 'dragOver', 'drop'):
+            self.tab.send('Input.dispatchDragEvent', type=kind, x=x, y=y, data=data)
+
+
+class PageTest(unittest.TestCase):
+    """Each test on a tab of its own, whose every request, its workers' too,
+    must have gone to the test's server."""
+
+    def setUp(self):
+        self.tab = None
+
+    def tearDown(self):
+        self.close_tab()
+
+    def close_tab(self):
+        """Closes the test's tab, failing when it sent a request elsewhere."""
+        if not self.tab:
+            return
+        tab, self.tab = self.tab, None
+        try:
+            self.assertEqual(tab.unwatched_workers, [], 'workers whose requests could not be seen')
+            elsewhere = [url for url in self.requested(tab) if not self.served_here(url)]
+            self.assertEqual(elsewhere, [], 'requests that went to another host')
+        finally:
+            tab.close()
+
+    @staticmethod
+    def requested(tab):
+        return [event['request']['url'] for event in tab.events('Network.requestWillBeSent')]
+
+    @staticmethod
+    def served_here(url):
+        parts = urllib.parse.urlsplit(url)
+        return parts.scheme in ('data', 'blob') or (parts.scheme == 'http' and parts.netloc == server.host)
+
+    def open_page(self, query=''):
+        """A new tab on the page, VIEW CSS pixels a pixel each; returns
+        it once its start-up open has ended (a query's open is the test's to wait
+        for). A table's case closes the tab of the one before."""
+        self.close_tab()
+        self.tab = browser.new_tab()
+        self.tab.follow_workers()
+        for domain in ('Page', 'Network', 'Runtime'):
+            self.tab.send(f'{domain}.enable')
+        self.tab.send('Emulation.setDeviceMetricsOverride', width=VIEW[0], height=VIEW[1], deviceScaleFactor=1,
+                      mobile=False)
+        self.tab.send('Page.navigate', url=server.url('index.html' + query))
+        page = PageView(self.tab)
+        if not query:
+            status = page.wait_for_open(0)
+            self.assertEqual(status.get('state'), 'shown', f'the start-up: {status}')
+        return page
+
+    def check_picture(self, page, reference, compare, what):
+        """Waits for the canvas to show reference (as compare judges, less
+        the focus ring's frame); keeps both pictures in the failures' folder
+        when it does not."""
+        shot, difference = page.wait_for_picture(
+            lambda s: compare(pictures.inner(reference, FOCUS_RING), pictures.inner(s, FOCUS_RING)))
+        if difference:
+            self.fail(f'{what}: {difference} (pictures: {self.keep(what, expected=reference, shown=shot)})')
+        return shot
+
+    def keep(self, what, **named_pictures):
+        """Saves a failed check's pictures, named after the test and the
+        check; returns their paths."""
+        stem = self.id().split('.', 1)[1] + '-' + re.sub('[^A-Za-z0-9]+', '-', what).strip('-')
+        return ' '.join(pictures.keep(stem, name, picture) for name, picture in named_pictures.items())
+
+    def open_file(self, page, paths, expect_state, name):
+        before = page.status()['opens']
+        page.choose_files(paths)
+        status = page.wait_for_open(before)
+        self.assertEqual(status.get('state'), expect_state, status)
+        self.assertIn(name, status['text'])
+        return status
+
+
+class FirstFrame(PageTest):
+    def test_the_shipped_cylinder_as_the_native_viewer_shows_it(self):
+        page = self.open_page()
+        self.check_picture(page, viewer_after(()), pictures.rasterised_difference, 'the first frame')
+
+
+class Keys(PageTest):
+    # The cylinder looks the same at every yaw, so every case tilts it too;
+    # each ends at another view.
+    TURNS = [
+        ('tilted, then turned right', ('Down', 'Down', 'Right', 'Right', 'Right')),
+        ('tilted back past zero, then turned left', ('Up', 'Up', 'Up', 'Left', 'Left')),
+        ('turned, then tilted', ('Right', 'Right', 'Down')),
+    ]
+
+    def test_arrows_turn_it_as_the_native_viewer(self):
+        for case, keys in self.TURNS:
+            with self.subTest(case):
+                page = self.open_page()
+                page.tab.evaluate("document.getElementById('canvas').focus()")
+                page.press(*keys)
+                self.check_picture(page, viewer_after(keys), pictures.rasterised_difference, ' '.join(keys))
+                self.close_tab()
+
+    def test_escape_leaves_it_turning(self):
+        page = self.open_page()
+        page.tab.evaluate("document.getElementById('canvas').focus()")
+        page.press('Down', 'Escape', 'Down')
+        self.check_picture(page, viewer_after(('Down', 'Down')), pictures.rasterised_difference, 'Down Escape Down')
+
+    def test_tab_moves_the_focus_on_and_a_click_brings_it_back(self):
+        page = self.open_page()
+        page.tab.evaluate("document.getElementById('canvas').focus()")
+        page.press('Down', 'Tab')
+        self.assertTrue(wait_until(lambda: page.focused() != 'canvas', TIMEOUT), 'the canvas kept the focus')
+        page.click('canvas')
+        self.assertTrue(wait_until(lambda: page.focused() == 'canvas', TIMEOUT), 'a click did not focus the canvas')
+        page.press('Down')
+        self.check_picture(page, viewer_after(('Down', 'Down')), pictures.rasterised_difference, 'Down Tab Down')
+
+
+class OpeningFiles(PageTest):
+    KINDS = [('STL', [f'{MODEL}.stl']), ('PLY', [f'{MODEL}.ply']), ('OBJ', [f'{MODEL}.obj']),
+             ('glTF with its .bin', [f'{MODEL}.gltf', f'{MODEL}.bin']), ('a mesh file', [f'{MODEL}.msh'])]
+
+    def test_each_kind_draws_as_msh_render_does(self):
+        for case, names in self.KINDS:
+            with self.subTest(case):
+                page = self.open_page()
+                paths = [given_file(name) for name in names]
+                self.open_file(page, paths, 'shown', names[0])
+                self.check_picture(page, msh_render(paths[0]), pictures.rasterised_difference, names[0])
+                self.close_tab()
+
+    def test_a_dropped_file_opens_as_a_chosen_one(self):
+        page = self.open_page()
+        before = page.status()['opens']
+        page.drop_files([given_file(f'{MODEL}.stl')])
+        status = page.wait_for_open(before)
+        self.assertEqual(status.get('state'), 'shown', status)
+        self.assertIn(f'{MODEL}.stl', status['text'])
+        self.check_picture(page, msh_render(given_file(f'{MODEL}.stl')), pictures.rasterised_difference, 'dropped')
+
+
+class RefusedFiles(PageTest):
+    # Each after a model was opened, which must stay on screen as it was.
+    REFUSED = [
+        ('a glTF without its .bin', f'{MODEL}.gltf', None),
+        # Its count says 972 triangles; it ends in the sixth.
+        ('a binary STL cut short', 'cut.stl', model_files.binary_stl(model_files.two_part_model())[:84 + 50 * 5 + 20]),
+        ('a damaged glTF', 'damaged.gltf', b'{"asset": {"version": "2.0"}, "meshes": ['),
+        ('an unsupported kind', 'points.xyz', b'0 0 0\n1 0 0\n0 1 0\n'),
+    ]
+
+    def test_each_shows_its_line_and_leaves_the_last_model(self):
+        for case, name, content in self.REFUSED:
+            with self.subTest(case):
+                if content is not None:
+                    with open(given_file(name), 'wb') as file:
+                        file.write(content)
+                page = self.open_page()
+                model = given_file(f'{MODEL}.msh')  # opened without the import worker
+                self.open_file(page, [model], 'shown', f'{MODEL}.msh')
+                shown = self.check_picture(page, msh_render(model), pictures.rasterised_difference, 'the model')
+                self.open_file(page, [given_file(name)], 'refused', name)
+                self.check_picture(page, shown, pictures.difference, f'after {name}')
+                self.close_tab()
+
+
+class AddressedModels(PageTest):
+    def test_a_model_beside_the_page_or_below_it_opens(self):
+        for name in (f'{MODEL}.stl', f'models/{MODEL}.gltf'):
+            with self.subTest(name):
+                page = self.open_page('?model=' + urllib.parse.quote(name))
+                status = page.wait_for_open(0, os.path.basename(name))
+                self.assertEqual(status.get('state'), 'shown', status)
+                served = os.path.join(work, 'site', name)
+                self.check_picture(page, msh_render(served), pictures.rasterised_difference, name)
+                self.close_tab()
+
+    def test_a_model_on_another_host_is_refused_and_the_cylinder_stays(self):
+        for address in (f'http://127.0.0.2:{server.host.split(":")[1]}/x.stl', '//other.invalid/x.stl'):
+            with self.subTest(address):
+                page = self.open_page('?model=' + urllib.parse.quote(address, safe=':/'))
+                status = page.wait_for_open(0, 'x.stl')
+                self.assertEqual(status.get('state'), 'refused', status)
+                self.check_picture(page, viewer_after(()), pictures.rasterised_difference, 'the cylinder')
+                self.close_tab()
+
+
+class Controls(PageTest):
+    # As a user's pick in a colour dialog or a size control ends: input, then change.
+    SET = ("(() => {{ const control = document.getElementById('{id}'); control.value = '{value}';"
+           " for (const kind of ['input', 'change']) control.dispatchEvent(new Event(kind, {{bubbles: true}})); }})()")
+
+    def test_band_colours_recolour_it_as_msh_render_bands_does(self):
+        colours = {'dark': '#203040', 'middle': '#30a050', 'bright': '#f0e0c0'}
+        page = self.open_page()
+        for control, colour in colours.items():
+            page.tab.evaluate(self.SET.format(id=control, value=colour))
+        expected = cylinder_render('--bands', ','.join(colours.values()))
+        self.check_picture(page, expected, pictures.rasterised_difference, 'the bands')
+
+    def test_a_larger_canvas_draws_as_msh_render_of_that_size(self):
+        page = self.open_page()
+        page.tab.evaluate(self.SET.format(id='size', value='800'))
+        self.check_picture(page, cylinder_render('--size', '800x800'), pictures.rasterised_difference, '800 x 800')
+
+
+class Saving(PageTest):
+    CASES = [('the shipped cylinder', None, 'cylinder.png'), ('an opened model', f'{MODEL}.msh', f'{MODEL}.png')]
+
+    def test_the_saved_png_is_what_the_canvas_shows(self):
+        downloads = os.path.join(work, 'downloads')
+        for case, model, saved in self.CASES:
+            with self.subTest(case):
+                page = self.open_page()
+                reference = viewer_after(())
+                if model:
+                    self.open_file(page, [given_file(model)], 'shown', model)
+                    reference = msh_render(given_file(model))
+                shown = self.check_picture(page, reference, pictures.rasterised_difference, 'before saving')
+                path = os.path.join(downloads, saved)
+                if os.path.exists(path):
+                    os.remove(path)
+                page.click('save')
+                # Chromium writes a download under another name and renames it once whole.
+                self.assertTrue(wait_until(lambda: os.path.exists(path), TIMEOUT), f'no {saved} in {os.listdir(downloads)}')
+                with open(path, 'rb') as file:
+                    picture = pictures.from_png(file.read())
+                difference = pictures.difference(pictures.inner(shown, FOCUS_RING),
+                                                 pictures.inner(picture, FOCUS_RING))
+                if difference:
+                    self.fail(f'{saved}: {difference} (pictures: {self.keep(saved, shown=shown, saved=picture)})')
+                self.close_tab()
+
+
+if __name__ == '__main__':
+    unittest.main()

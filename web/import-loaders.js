@@ -1,0 +1,98 @@
+// three.js's loaders by a model's extension, each with what turns its result
+// into a scene to take the triangle meshes from.
+import { Group, Mesh, Points } from 'three';
+import { ThreeMFLoader } from 'three/examples/jsm/loaders/3MFLoader.js';
+import { AMFLoader } from 'three/examples/jsm/loaders/AMFLoader.js';
+import { ColladaLoader } from 'three/examples/jsm/loaders/ColladaLoader.js';
+import { DRACOLoader } from 'three/examples/jsm/loaders/DRACOLoader.js';
+import { FBXLoader } from 'three/examples/jsm/loaders/FBXLoader.js';
+import { GLTFLoader } from 'three/examples/jsm/loaders/GLTFLoader.js';
+import { KMZLoader } from 'three/examples/jsm/loaders/KMZLoader.js';
+import { LWOLoader } from 'three/examples/jsm/loaders/LWOLoader.js';
+import { MD2Loader } from 'three/examples/jsm/loaders/MD2Loader.js';
+import { OBJLoader } from 'three/examples/jsm/loaders/OBJLoader.js';
+import { PLYLoader } from 'three/examples/jsm/loaders/PLYLoader.js';
+import { STLLoader } from 'three/examples/jsm/loaders/STLLoader.js';
+import { TDSLoader } from 'three/examples/jsm/loaders/TDSLoader.js';
+import { USDLoader } from 'three/examples/jsm/loaders/USDLoader.js';
+import { VRMLLoader } from 'three/examples/jsm/loaders/VRMLLoader.js';
+import { VTKLoader } from 'three/examples/jsm/loaders/VTKLoader.js';
+import { MeshoptDecoder } from 'three/examples/jsm/libs/meshopt_decoder.module.js';
+
+const asScene = (object) => object;
+// A geometry's faces, if it has them; without an index these formats hold points.
+const indexedMesh = (geometry) => (geometry.index ? new Mesh(geometry) : new Points(geometry));
+const sceneOf = (result) => {
+    if (!result?.scene) throw new Error('it holds no scene');
+    return result.scene;
+};
+
+// OBJLoader gives faces without normals of the file flat ones; msh makes
+// smooth ones for them, so an OBJ with no normals of its own is given none.
+class ObjLoaderOfFileNormals extends OBJLoader {
+    parse(text) {
+        const group = super.parse(text);
+        if (!/^[ \t]*vn[ \t]/m.test(text)) group.traverse((object) => object.geometry?.deleteAttribute('normal'));
+        return group;
+    }
+}
+
+// glTF's Draco-compressed meshes: the decoder is a file of the page (in
+// draco/ beside the worker), fetched by the Draco loader's own manager.
+let dracoLoader = null;
+function gltfLoader(manager) {
+    dracoLoader ??= new DRACOLoader().setDecoderPath(new URL('draco/', location.href).href);
+    return new GLTFLoader(manager).setMeshoptDecoder(MeshoptDecoder).setDRACOLoader(dracoLoader);
+}
+
+const gltf = { make: gltfLoader, toScene: (result) => result.scene ?? result.scenes[0] ?? new Group() };
+const usd = { make: (manager) => new USDLoader(manager), toScene: asScene };
+const vtk = { make: (manager) => new VTKLoader(manager), toScene: indexedMesh };
+
+const LOADERS = {
+    // STL stores face normals only; the viewer makes smooth ones, as msh does.
+    stl: {
+        make: (manager) => new STLLoader(manager),
+        toScene: (geometry) => {
+            geometry.deleteAttribute('normal');
+            return new Mesh(geometry);
+        },
+    },
+    obj: { make: (manager) => new ObjLoaderOfFileNormals(manager), toScene: asScene },
+    ply: { make: (manager) => new PLYLoader(manager), toScene: indexedMesh },
+    gltf,
+    glb: gltf,
+    '3mf': { make: (manager) => new ThreeMFLoader(manager), toScene: asScene },
+    fbx: { make: (manager) => new FBXLoader(manager), toScene: asScene },
+    dae: { make: (manager) => new ColladaLoader(manager), toScene: sceneOf },
+    kmz: { make: (manager) => new KMZLoader(manager), toScene: sceneOf },
+    '3ds': { make: (manager) => new TDSLoader(manager), toScene: asScene },
+    wrl: { make: (manager) => new VRMLLoader(manager), toScene: asScene },
+    amf: { make: (manager) => new AMFLoader(manager), toScene: asScene },
+    vtk,
+    vtp: vtk,
+    lwo: { make: (manager) => new LWOLoader(manager), toScene: (result) => new Group().add(...result.meshes) },
+    md2: { make: (manager) => new MD2Loader(manager), toScene: (geometry) => new Mesh(geometry) },
+    usdz: usd,
+    usda: usd,
+    usdc: usd,
+    usd,
+};
+
+export const LOADED_EXTENSIONS = Object.keys(LOADERS);
+
+// The scene of the model at url, read by the loader of extension through
+// manager; onProgress hears the fraction of its bytes read.
+export function loadScene(extension, url, manager, onProgress) {
+    const { make, toScene } = LOADERS[extension];
+    return new Promise((resolve, reject) => {
+        const progress = (event) => { if (event.total > 0) onProgress(event.loaded / event.total); };
+        make(manager).load(url, (result) => {
+            try {
+                resolve(toScene(result));
+            } catch (error) {
+                reject(error);
+            }
+        }, progress, reject);
+    });
+}

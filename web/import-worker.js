@@ -1,0 +1,102 @@
+// The import worker: reads one model at a time with three.js's loaders, off
+// the page's thread, and posts back its triangle meshes as plain arrays.
+//
+// A job: { name, model (a Blob), files ([{ path, blob }], the files given
+// with it) or modelHref (the address it came from, whose folder holds the
+// files it names), mostTriangles }.
+// Posted back: { progress } while reading, then once { parts, triangles,
+// skipped } or { refusal } (what is wrong, without the file's name).
+import './worker-environment.js';
+import { LoadingManager } from 'three';
+
+import { loadScene } from './import-loaders.js';
+import { companionPath, extensionOf, findCompanion, isBeside } from './model-files.js';
+import { partsOf, triangleMeshesOf } from './scene-parts.js';
+
+// Where a loader is sent for a file that it may not or cannot have: fetching
+// it fails, and the job says why from its own notes.
+const NOWHERE = 'about:blank';
+// A data: URI holds the file itself.
+const SELF_CONTAINED = /^data:/;
+
+let finishJob = null;
+
+// A manager that gives the loaders the job's files: the model itself, and
+// the files it names, from those given with it or from its folder. Names
+// refused are noted in problems.
+function managerFor(job, problems, blobUrls) {
+    const blobUrl = (blob) => {
+        const url = URL.createObjectURL(blob);
+        blobUrls.push(url);
+        return url;
+    };
+    const modelUrl = job.modelHref ?? job.name;
+    const files = new Map((job.files ?? []).map(({ path, blob }) => [path, blob]));
+    const refuse = (problem) => {
+        problems.push(problem);
+        return NOWHERE;
+    };
+    // A name as the model gives it: loaders join it to the model's folder.
+    const folder = modelUrl.slice(0, modelUrl.lastIndexOf('/') + 1) || './';
+    const named = (url) => (url.startsWith(folder) ? url.slice(folder.length) : url);
+    const manager = new LoadingManager();
+    manager.setURLModifier((url) => {
+        if (url === modelUrl) return blobUrl(job.model);
+        if (SELF_CONTAINED.test(url)) return url;
+        if (job.modelHref) return isBeside(url, job.modelHref) ? url : refuse(`it names ${named(url)}, outside its folder`);
+        const path = companionPath(url);
+        if (!path) return refuse(`it names ${named(url)}, outside its folder`);
+        const file = findCompanion(path, files);
+        return file ? blobUrl(file) : refuse(`it names ${path}, which was not given with it`);
+    });
+    return { manager, modelUrl };
+}
+
+function reasonOf(error) {
+    const message = String(error?.message ?? error).replace(/^THREE\.\w+:\s*/, '');
+    return `cannot read it: ${message}`;
+}
+
+async function importModel(job) {
+    const problems = [];
+    const blobUrls = [];
+    try {
+        const { manager, modelUrl } = managerFor(job, problems, blobUrls);
+        let scene;
+        try {
+            scene = await loadScene(extensionOf(job.name), modelUrl, manager, (progress) => postMessage({ progress }));
+        } catch (error) {
+            return { refusal: problems[0] ?? reasonOf(error) };
+        }
+        const { meshes, triangles, skipped } = triangleMeshesOf(scene);
+        if (triangles === 0) return { refusal: skipped ? 'it has points or lines but no triangles' : 'it has no triangles' };
+        if (triangles > job.mostTriangles) {
+            return { refusal: `it has ${triangles} triangles, more than the ${job.mostTriangles} that the page shows` };
+        }
+        const { parts, buffers } = partsOf(meshes);
+        return { parts, triangles, skipped, transfer: buffers };
+    } finally {
+        blobUrls.forEach((url) => URL.revokeObjectURL(url));
+    }
+}
+
+self.onmessage = ({ data: job }) => {
+    let finished = false;
+    finishJob = (outcome) => {
+        if (finished) return;
+        finished = true;
+        const { transfer = [], ...message } = outcome;
+        postMessage(message, transfer);
+    };
+    importModel(job).then(finishJob, (error) => finishJob({ refusal: reasonOf(error) }));
+};
+
+// A loader that throws in a callback of its own ends the job all the same.
+self.addEventListener('error', (event) => {
+    event.preventDefault();
+    finishJob?.({ refusal: reasonOf(event.error ?? event.message) });
+});
+self.addEventListener('unhandledrejection', (event) => {
+    event.preventDefault();
+    finishJob?.({ refusal: reasonOf(event.reason) });
+});

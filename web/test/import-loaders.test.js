@@ -1,0 +1,97 @@
+// The loaders as the worker runs them, with its environment: the XML formats
+// read through its own DOMParser.
+import assert from 'node:assert/strict';
+import { test } from 'node:test';
+
+import '../worker-environment.js';
+import { LoadingManager } from 'three';
+import { zipSync, strToU8 } from 'three/examples/jsm/libs/fflate.module.js';
+
+import { loadScene } from '../import-loaders.js';
+import { triangleMeshesOf } from '../scene-parts.js';
+
+const TETRA_3MF = zipSync({
+    '[Content_Types].xml': strToU8('<?xml version="1.0"?><Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types"/>'),
+    '_rels/.rels': strToU8(`<?xml version="1.0"?>
+<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">
+  <Relationship Target="/3D/3dmodel.model" Id="rel0" Type="http://schemas.microsoft.com/3dmanufacturing/2013/01/3dmodel"/>
+</Relationships>`),
+    '3D/3dmodel.model': strToU8(`<?xml version="1.0" encoding="UTF-8"?>
+<model unit="millimeter" xmlns="http://schemas.microsoft.com/3dmanufacturing/core/2015/02">
+  <resources><object id="1" type="model"><mesh>
+    <vertices><vertex x="0" y="0" z="0"/><vertex x="10" y="0" z="0"/><vertex x="0" y="10" z="0"/><vertex x="0" y="0" z="10"/></vertices>
+    <triangles><triangle v1="0" v2="2" v3="1"/><triangle v1="0" v2="1" v3="3"/><triangle v1="0" v2="3" v3="2"/><triangle v1="1" v2="2" v3="3"/></triangles>
+  </mesh></object></resources>
+  <build><item objectid="1" transform="1 0 0 0 1 0 0 0 1 5 0 0"/></build>
+</model>`),
+});
+
+const TETRA_AMF = `<?xml version="1.0" encoding="UTF-8"?>
+<amf unit="millimeter"><object id="0"><mesh><vertices>
+  <vertex><coordinates><x>0</x><y>0</y><z>0</z></coordinates></vertex>
+  <vertex><coordinates><x>1</x><y>0</y><z>0</z></coordinates></vertex>
+  <vertex><coordinates><x>0</x><y>1</y><z>0</z></coordinates></vertex>
+  <vertex><coordinates><x>0</x><y>0</y><z>1</z></coordinates></vertex>
+</vertices><volume>
+  <triangle><v1>0</v1><v2>2</v2><v3>1</v3></triangle><triangle><v1>0</v1><v2>1</v2><v3>3</v3></triangle>
+  <triangle><v1>0</v1><v2>3</v2><v3>2</v3></triangle><triangle><v1>1</v1><v2>2</v2><v3>3</v3></triangle>
+</volume></mesh></object></amf>`;
+
+const TRIANGLE_DAE = `<?xml version="1.0" encoding="utf-8"?>
+<COLLADA xmlns="http://www.collada.org/2005/11/COLLADASchema" version="1.4.1">
+<asset><unit meter="1"/><up_axis>Z_UP</up_axis></asset>
+<library_geometries><geometry id="g"><mesh>
+  <source id="p"><float_array id="pa" count="9">0 0 0 1 0 0 0 1 0</float_array>
+    <technique_common><accessor source="#pa" count="3" stride="3">
+      <param name="X" type="float"/><param name="Y" type="float"/><param name="Z" type="float"/>
+    </accessor></technique_common></source>
+  <vertices id="v"><input semantic="POSITION" source="#p"/></vertices>
+  <triangles count="1"><input semantic="VERTEX" source="#v" offset="0"/><p>0 1 2</p></triangles>
+</mesh></geometry></library_geometries>
+<library_visual_scenes><visual_scene id="s"><node id="n"><instance_geometry url="#g"/></node></visual_scene></library_visual_scenes>
+<scene><instance_visual_scene url="#s"/></scene></COLLADA>`;
+
+const TETRA_STL = `solid t
+facet normal 0 0 -1 outer loop vertex 0 0 0 vertex 0 1 0 vertex 1 0 0 endloop endfacet
+facet normal 0 -1 0 outer loop vertex 0 0 0 vertex 1 0 0 vertex 0 0 1 endloop endfacet
+endsolid t`;
+
+// FileLoader reports progress with the browser's ProgressEvent, which node lacks.
+globalThis.ProgressEvent ??= class extends Event {
+    constructor(type, { loaded = 0, total = 0, lengthComputable = false } = {}) {
+        super(type);
+        Object.assign(this, { loaded, total, lengthComputable });
+    }
+};
+
+const dataUrl = (content) => `data:application/octet-stream;base64,${Buffer.from(content).toString('base64')}`;
+const load = (extension, content) => loadScene(extension, dataUrl(content), new LoadingManager(), () => {});
+
+test('models of each XML format and STL become triangle meshes', async () => {
+    const cases = [['3mf', TETRA_3MF, 4], ['amf', TETRA_AMF, 4], ['dae', TRIANGLE_DAE, 1], ['stl', TETRA_STL, 2]];
+    for (const [extension, content, triangles] of cases) {
+        const scene = await load(extension, content);
+        assert.equal(triangleMeshesOf(scene).triangles, triangles, extension);
+    }
+});
+
+test('OBJ keeps the normals of the file only', async () => {
+    const faces = 'v 0 0 0\nv 1 0 0\nv 0 1 0\nv 0 0 1\nf 1 2 3\nf 1 2 4\n';
+    const [made] = triangleMeshesOf(await load('obj', faces)).meshes;
+    assert.equal(made.geometry.getAttribute('normal'), undefined);
+    const [own] = triangleMeshesOf(await load('obj', `vn 0 0 1\n${faces.replace(/f (\d) (\d) (\d)/g, 'f $1//1 $2//1 $3//1')}`)).meshes;
+    assert.equal(own.geometry.getAttribute('normal').count, 6);
+});
+
+test('the 3MF build item places its object; STL keeps no face normals', async () => {
+    const [placed] = triangleMeshesOf(await load('3mf', TETRA_3MF)).meshes;
+    assert.equal(placed.matrices[0].elements[12], 5);
+    const [stl] = triangleMeshesOf(await load('stl', TETRA_STL)).meshes;
+    assert.equal(stl.geometry.getAttribute('normal'), undefined);
+});
+
+test('damaged models are refused, not shown half read', async () => {
+    const cases = [['amf', '<amf><object>'], ['dae', '<COLLADA><library_geometries>'], ['3mf', 'not a zip'],
+                   ['dae', '<?xml version="1.0"?><notcollada/>']];
+    for (const [extension, content] of cases) await assert.rejects(load(extension, content), Error, content);
+});
