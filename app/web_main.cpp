@@ -87,6 +87,9 @@ EMSCRIPTEN_KEEPALIVE int quillmere_open_mesh_file(const char* path) {
     return 1;
 }
 
+// The triangles of the model shown, as its mesh holds them.
+EMSCRIPTEN_KEEPALIVE int quillmere_triangle_count() { return static_cast<int>(g_mesh.triangles.size()); }
+
 EMSCRIPTEN_KEEPALIVE int quillmere_most_triangles() { return static_cast<int>(kMostTriangles); }
 
 EMSCRIPTEN_KEEPALIVE void quillmere_begin_model() {
