@@ -73,6 +73,7 @@ test('the bundled worker reads models and the files they name, and refuses what 
         [{ name: 't.stl', model: new Blob([STL]), mostTriangles: 0 },
          { refusal: 'it has 1 triangles, more than the 0 that the page shows' }],
         [{ name: 't.amf', model: new Blob(['<amf><object>']) }, { refusal: /^cannot read it: / }],
+        [{ name: 't.amf', model: new Blob(['<amf x="1></amf>']) }, { refusal: 'cannot read it: it holds no XML element' }],
     ];
     for (const [job, expected] of cases) {
         const outcome = await run(job);
