@@ -4,8 +4,8 @@
 // A job: { name, model (a Blob), files ([{ path, blob }], the files given
 // with it) or modelHref (the address it came from, whose folder holds the
 // files it names), mostTriangles }.
-// Posted back: { progress } while reading, then once { parts, triangles,
-// skipped } or { refusal } (what is wrong, without the file's name).
+// Posted back: { progress } while reading, then once { parts, skipped } or
+// { refusal } (what is wrong, without the file's name).
 import './worker-environment.js';
 import { LoadingManager } from 'three';
 
@@ -74,7 +74,7 @@ async function importModel(job) {
             return { refusal: `it has ${triangles} triangles, more than the ${job.mostTriangles} that the page shows` };
         }
         const { parts, buffers } = partsOf(meshes);
-        return { parts, triangles, skipped, transfer: buffers };
+        return { parts, skipped, transfer: buffers };
     } finally {
         blobUrls.forEach((url) => URL.revokeObjectURL(url));
     }

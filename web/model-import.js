@@ -8,8 +8,8 @@ function endWorker() {
 }
 
 // Reads a model in the worker (see import-worker.js for job); resolves with
-// { parts, triangles, skipped } or { refusal }, never rejects. onProgress
-// hears the fraction read. cancel(), for a job set aside, ends it unresolved.
+// { parts, skipped } or { refusal }, never rejects. onProgress hears the
+// fraction read. cancel(), for a job set aside, ends it unresolved.
 export function importModel(job, onProgress) {
     worker ??= new Worker('import-worker.js');
     const busy = worker;

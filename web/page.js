@@ -42,7 +42,7 @@ async function openModel(attempt, blob, companions) {
     if (!isLive(attempt)) return;
     if (imported.refusal) return refuse(attempt, imported.refusal);
     const opened = viewer.openParts(attempt.name, imported.parts);
-    return opened.refusal ? refuse(attempt, opened.refusal) : shown(attempt, imported.triangles, imported.skipped);
+    return opened.refusal ? refuse(attempt, opened.refusal) : shown(attempt, opened.triangles, imported.skipped);
 }
 
 // Runs an attempt's work so that whatever goes wrong ends it refused.

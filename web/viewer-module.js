@@ -7,12 +7,6 @@ const OPENED_MESH_PATH = '/opened.msh';
 
 let module = null;
 
-// The triangle count in a mesh file's header, after its magic; the module
-// read all of them when it opened the file.
-function meshTriangles(bytes) {
-    return new DataView(bytes.buffer, bytes.byteOffset, bytes.byteLength).getInt32(4, true);
-}
-
 async function fetchBytes(name) {
     const response = await fetch(name);
     if (!response.ok) throw new Error(`${name}: the server gives ${response.status} ${response.statusText}`);
@@ -23,7 +17,6 @@ async function fetchBytes(name) {
 // triangle count once the viewer shows it, rejects with a line if it cannot.
 export function startViewer(canvas, logLine) {
     return new Promise((resolve, reject) => {
-        let shipped = null;
         window.Module = {
             canvas,
             print: logLine,
@@ -33,12 +26,11 @@ export function startViewer(canvas, logLine) {
                 addRunDependency('shipped files');
                 Promise.all(SHIPPED_FILES.map(fetchBytes)).then((files) => {
                     files.forEach((bytes, i) => FS.writeFile(`/${SHIPPED_FILES[i]}`, bytes));
-                    shipped = files[0];
                     removeRunDependency('shipped files');
                 }, (error) => reject(error.message));
             }],
             // main starts the viewer right after this, in the same task.
-            onRuntimeInitialized: () => setTimeout(() => resolve(meshTriangles(shipped)), 0),
+            onRuntimeInitialized: () => setTimeout(() => resolve(triangleCount()), 0),
             onAbort: (what) => reject(`the viewer stopped: ${what}`),
         };
         module = window.Module;
@@ -47,6 +39,12 @@ export function startViewer(canvas, logLine) {
         script.onerror = () => reject('the viewer (quillmere.js) did not load');
         document.body.append(script);
     });
+}
+
+// The triangles of the model shown, as the module draws them (zero-area ones
+// dropped).
+function triangleCount() {
+    return module.ccall('quillmere_triangle_count', 'number', [], []);
 }
 
 function lastError() {
@@ -58,7 +56,7 @@ export function openMeshBytes(bytes) {
     module.FS.writeFile(OPENED_MESH_PATH, bytes);
     try {
         const opened = module.ccall('quillmere_open_mesh_file', 'number', ['string'], [OPENED_MESH_PATH]);
-        return opened ? { triangles: meshTriangles(bytes) } : { refusal: lastError() };
+        return opened ? { triangles: triangleCount() } : { refusal: lastError() };
     } finally {
         module.FS.unlink(OPENED_MESH_PATH);
     }
@@ -98,13 +96,13 @@ function addPart({ positions, normals, index, transform }) {
     }
 }
 
-// Opens a model of parts from the import worker under fileName; a refusal
-// leaves the model shown before.
+// Opens a model of parts from the import worker under fileName: its triangle
+// count, or a refusal that leaves the model shown before.
 export function openParts(fileName, parts) {
     module.ccall('quillmere_begin_model', null, [], []);
     for (const part of parts) if (!addPart(part)) return { refusal: lastError() };
     if (!module.ccall('quillmere_open_model', 'number', ['string'], [fileName])) return { refusal: lastError() };
-    return {};
+    return { triangles: triangleCount() };
 }
 
 export function setBands(text) {

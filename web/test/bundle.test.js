@@ -54,6 +54,8 @@ const gltf = (uri) => JSON.stringify({
     accessors: [{ bufferView: 0, componentType: 5126, count: 3, type: 'VEC3', min: [0, 0, 0], max: [1, 1, 0] }],
     bufferViews: [{ buffer: 0, byteLength: 36 }], buffers: [{ uri, byteLength: 36 }],
 });
+// The triangles of the parts posted, each placement counted.
+const trianglesOf = (parts) => parts.reduce((sum, { positions, index }) => sum + Math.floor((index ?? positions).length / (index ? 3 : 9)), 0);
 const TRIANGLE = new Blob([new Float32Array([0, 0, 0, 1, 0, 0, 0, 1, 0])]);
 
 test('the folder holds the page, its scripts and the Draco decoder', () => {
@@ -73,12 +75,13 @@ test('the bundled worker reads models and the files they name, and refuses what 
         [{ name: 't.stl', model: new Blob([STL]), mostTriangles: 0 },
          { refusal: 'it has 1 triangles, more than the 0 that the page shows' }],
         [{ name: 't.amf', model: new Blob(['<amf><object>']) }, { refusal: /^cannot read it: / }],
+        [{ name: 't.amf', model: new Blob(['<amf x="1></amf>']) }, { refusal: 'cannot read it: it holds no XML element' }],
     ];
     for (const [job, expected] of cases) {
         const outcome = await run(job);
         const label = `${job.name} ${JSON.stringify(expected)}`;
         if (expected.refusal instanceof RegExp) assert.match(outcome.refusal ?? '', expected.refusal, label);
         else if (expected.refusal) assert.equal(outcome.refusal, expected.refusal, label);
-        else assert.equal(outcome.triangles, expected.triangles, `${label}: ${outcome.refusal}`);
+        else assert.equal(trianglesOf(outcome.parts ?? []), expected.triangles, `${label}: ${outcome.refusal}`);
     }
 });

@@ -1,5 +1,5 @@
 // The loaders as the worker runs them, with its environment: the XML formats
-// read through its own DOMParser.
+// read through the DOMParser it gives them.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 
@@ -51,10 +51,33 @@ const TRIANGLE_DAE = `<?xml version="1.0" encoding="utf-8"?>
 <library_visual_scenes><visual_scene id="s"><node id="n"><instance_geometry url="#g"/></node></visual_scene></library_visual_scenes>
 <scene><instance_visual_scene url="#s"/></scene></COLLADA>`;
 
+// Two objects: AMF keys them by their ids, as read from the attributes.
+const TWO_OBJECTS_AMF = TETRA_AMF.replace(/<object id="0">[^]*<\/object>/, (object) => `${object}${object.replace('id="0"', 'id="1"')}`);
+
+// A quad, two triangles once split; VTK's reader wants at least 250 bytes.
+const QUAD_VTP = `<?xml version="1.0"?>
+<VTKFile type="PolyData" version="0.1" byte_order="LittleEndian">
+<PolyData><Piece NumberOfPoints="4" NumberOfVerts="0" NumberOfLines="0" NumberOfStrips="0" NumberOfPolys="1">
+  <Points><DataArray type="Float32" NumberOfComponents="3" format="ascii">0 0 0 1 0 0 1 1 0 0 1 0</DataArray></Points>
+  <Polys>
+    <DataArray type="Int32" Name="connectivity" format="ascii">0 1 2 3</DataArray>
+    <DataArray type="Int32" Name="offsets" format="ascii">4</DataArray>
+  </Polys>
+</Piece></PolyData></VTKFile>`;
+
 const TETRA_STL = `solid t
 facet normal 0 0 -1 outer loop vertex 0 0 0 vertex 0 1 0 vertex 1 0 0 endloop endfacet
 facet normal 0 -1 0 outer loop vertex 0 0 0 vertex 1 0 0 vertex 0 0 1 endloop endfacet
 endsolid t`;
+
+// A KMZ names its Collada model from its doc.kml.
+const TRIANGLE_KMZ = zipSync({
+    'doc.kml': strToU8(`<?xml version="1.0" encoding="UTF-8"?>
+<kml xmlns="http://www.opengis.net/kml/2.2"><Document><Placemark><name>t</name>
+  <Model><Link><href>models/t.dae</href></Link></Model>
+</Placemark></Document></kml>`),
+    'models/t.dae': strToU8(TRIANGLE_DAE),
+});
 
 // FileLoader reports progress with the browser's ProgressEvent, which node lacks.
 globalThis.ProgressEvent ??= class extends Event {
@@ -68,7 +91,9 @@ const dataUrl = (content) => `data:application/octet-stream;base64,${Buffer.from
 const load = (extension, content) => loadScene(extension, dataUrl(content), new LoadingManager(), () => {});
 
 test('models of each XML format and STL become triangle meshes', async () => {
-    const cases = [['3mf', TETRA_3MF, 4], ['amf', TETRA_AMF, 4], ['dae', TRIANGLE_DAE, 1], ['stl', TETRA_STL, 2]];
+    // extension, content, triangles
+    const cases = [['3mf', TETRA_3MF, 4], ['amf', TETRA_AMF, 4], ['amf', TWO_OBJECTS_AMF, 8], ['dae', TRIANGLE_DAE, 1],
+                   ['vtp', QUAD_VTP, 2], ['kmz', TRIANGLE_KMZ, 1], ['stl', TETRA_STL, 2]];
     for (const [extension, content, triangles] of cases) {
         const scene = await load(extension, content);
         assert.equal(triangleMeshesOf(scene).triangles, triangles, extension);
@@ -91,7 +116,7 @@ test('the 3MF build item places its object; STL keeps no face normals', async ()
 });
 
 test('damaged models are refused, not shown half read', async () => {
-    const cases = [['amf', '<amf><object>'], ['dae', '<COLLADA><library_geometries>'], ['3mf', 'not a zip'],
-                   ['dae', '<?xml version="1.0"?><notcollada/>']];
+    const cases = [['amf', '<amf><object>'], ['amf', '<amf x="1></amf>'], ['dae', '<COLLADA><library_geometries>'],
+                   ['3mf', 'not a zip'], ['dae', '<?xml version="1.0"?><notcollada/>'], ['vtp', QUAD_VTP.slice(0, 300)]];
     for (const [extension, content] of cases) await assert.rejects(load(extension, content), Error, content);
 });
