@@ -21,6 +21,7 @@
 #define GL_CLAMP GL_CLAMP_TO_EDGE
 
 void BridgeTexCoord1f(GLfloat s);
+void BridgeNormal3f(GLfloat x, GLfloat y, GLfloat z);
 void BridgeTexImage1D(GLenum target, GLint level, GLint internalFormat, GLsizei width, GLint border,
                       GLenum format, GLenum type, const void* pixels);
 void BridgeGetTexLevelParameteriv(GLenum target, GLint level, GLenum name, GLint* value);
@@ -36,6 +37,7 @@ void BridgeVertex3f(GLfloat x, GLfloat y, GLfloat z);
 // The bridge itself calls the emulation's own functions.
 #ifndef QUILLMERE_GL_BRIDGE
 #define glTexCoord1f BridgeTexCoord1f
+#define glNormal3f BridgeNormal3f
 #define glTexImage1D BridgeTexImage1D
 #define glGetTexLevelParameteriv BridgeGetTexLevelParameteriv
 #define glEnable BridgeEnable

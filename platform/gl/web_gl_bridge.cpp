@@ -20,11 +20,31 @@ std::vector<SavedAttributes> g_savedAttributes;
 
 GLint g_proxyWidth = 0;  // the proxy texture's answer to the last query of its image
 
-// The emulation fails on one glBegin of tens of thousands of vertices; whole
-// triangles a batch at a time draw the same.
-constexpr int kVerticesPerBatch = 30000;
+// The emulation makes a JavaScript call of every vertex call, and fails on
+// one glBegin of tens of thousands of vertices: the bridge keeps what
+// glBegin and glEnd enclose in an array of its own and draws it with
+// glDrawArrays, with the texture coordinate that was current at each vertex,
+// in batches of whole triangles that fit the emulation's vertex buffer
+// (emscripten's GL_MAX_TEMP_BUFFER_SIZE, 2 MiB unless the link sets it).
+constexpr std::size_t kEmulationBufferBytes = 2 << 20;
+constexpr int kFloatsPerVertex = 5;  // x, y, z, s, t
+constexpr std::size_t kVerticesPerBatch = kEmulationBufferBytes / (kFloatsPerVertex * sizeof(GLfloat)) / 3 * 3;
 GLenum g_beginMode = GL_TRIANGLES;
-int g_verticesInBatch = 0;
+std::vector<GLfloat> g_batch;
+GLfloat g_texCoord[2] = {0.0f, 0.0f};
+
+void DrawBatch() {
+    if (g_batch.empty()) return;
+    constexpr GLsizei kStride = kFloatsPerVertex * sizeof(GLfloat);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    glVertexPointer(3, GL_FLOAT, kStride, g_batch.data());
+    glTexCoordPointer(2, GL_FLOAT, kStride, g_batch.data() + 3);
+    glDrawArrays(g_beginMode, 0, static_cast<GLsizei>(g_batch.size() / kFloatsPerVertex));
+    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    glDisableClientState(GL_VERTEX_ARRAY);
+    g_batch.clear();
+}
 
 void SetEnabled(GLenum capability, bool on) {
     g_enabled[capability] = on;
@@ -39,7 +59,13 @@ bool Fits(GLsizei width) {
 
 }  // namespace
 
-void BridgeTexCoord1f(GLfloat s) { glTexCoord2f(s, 0.5f); }
+void BridgeTexCoord1f(GLfloat s) {
+    g_texCoord[0] = s;
+    g_texCoord[1] = 0.5f;
+}
+
+// Both passes draw with lighting off, where no normal reaches a pixel.
+void BridgeNormal3f(GLfloat, GLfloat, GLfloat) {}
 
 void BridgeTexImage1D(GLenum target, GLint level, GLint, GLsizei width, GLint, GLenum format, GLenum type,
                       const void* pixels) {
@@ -90,18 +116,13 @@ void BridgeClearIndex(GLfloat) {}  // the web's visual is RGBA only
 
 void BridgeBegin(GLenum mode) {
     g_beginMode = mode;
-    g_verticesInBatch = 0;
-    glBegin(mode);
+    g_batch.clear();
+    g_batch.reserve(kVerticesPerBatch * kFloatsPerVertex);
 }
 
-void BridgeEnd() { glEnd(); }
+void BridgeEnd() { DrawBatch(); }
 
 void BridgeVertex3f(GLfloat x, GLfloat y, GLfloat z) {
-    if (g_verticesInBatch == kVerticesPerBatch) {
-        glEnd();
-        glBegin(g_beginMode);
-        g_verticesInBatch = 0;
-    }
-    glVertex3f(x, y, z);
-    ++g_verticesInBatch;
+    g_batch.insert(g_batch.end(), {x, y, z, g_texCoord[0], g_texCoord[1]});
+    if (g_batch.size() == kVerticesPerBatch * kFloatsPerVertex) DrawBatch();
 }

@@ -27,6 +27,7 @@ TIMEOUT = 30
 KEYS = {'Right': ('ArrowRight', 39), 'Left': ('ArrowLeft', 37), 'Up': ('ArrowUp', 38), 'Down': ('ArrowDown', 40),
         'Escape': ('Escape', 27), 'Tab': ('Tab', 9)}
 MODEL = 'two_parts'
+LARGE = 'large_sphere'
 # Chromium draws a focused canvas's focus ring over its outer pixel or two;
 # the pictures are compared less this frame, where no model reaches.
 FOCUS_RING = 3
@@ -53,6 +54,9 @@ def setUpModule():
     for kind in ('stl', 'ply', 'obj', 'gltf'):
         model_files.write_model(os.path.join(work, 'files'), MODEL, kind, model_files.two_part_model())
     native_pictures.msh_convert(given_file(f'{MODEL}.stl'), given_file(f'{MODEL}.msh'))
+    # 39 600 triangles: each pass more vertices than the page draws at once.
+    model_files.write_model(os.path.join(work, 'files'), LARGE, 'stl',
+                            [model_files.Part(*model_files.sphere((0.6, 0.4, 1.0), 200))])
     os.makedirs(os.path.join(work, 'downloads'))
     os.makedirs(os.path.join(work, 'pictures'))
     server = PageServer(served)
@@ -285,7 +289,8 @@ class Keys(PageTest):
 
 class OpeningFiles(PageTest):
     KINDS = [('STL', [f'{MODEL}.stl']), ('PLY', [f'{MODEL}.ply']), ('OBJ', [f'{MODEL}.obj']),
-             ('glTF with its .bin', [f'{MODEL}.gltf', f'{MODEL}.bin']), ('a mesh file', [f'{MODEL}.msh'])]
+             ('glTF with its .bin', [f'{MODEL}.gltf', f'{MODEL}.bin']), ('a mesh file', [f'{MODEL}.msh']),
+             ('a larger STL', [f'{LARGE}.stl'])]
 
     def test_each_kind_draws_as_msh_render_does(self):
         for case, names in self.KINDS:
