@@ -370,6 +370,19 @@ class Controls(PageTest):
         expected = cylinder_render('--bands', ','.join(colours.values()))
         self.check_picture(page, expected, pictures.rasterised_difference, 'the bands')
 
+    def test_a_drag_turns_it_a_step_every_ten_pixels(self):
+        page = self.open_page()
+        x, y = page.centre_of('canvas')
+        # 25 px left and 34 down: two steps of Left and three of Down, the rest short of a step.
+        path = [(x, y), (x - 12, y + 20), (x - 25, y + 34)]
+        page.tab.send('Input.dispatchMouseEvent', type='mousePressed', x=x, y=y, button='left', buttons=1, clickCount=1)
+        for px, py in path[1:]:
+            page.tab.send('Input.dispatchMouseEvent', type='mouseMoved', x=px, y=py, button='left', buttons=1)
+        page.tab.send('Input.dispatchMouseEvent', type='mouseReleased', x=path[-1][0], y=path[-1][1], button='left',
+                      buttons=0, clickCount=1)
+        expected = viewer_after(('Left', 'Left', 'Down', 'Down', 'Down'))
+        self.check_picture(page, expected, pictures.rasterised_difference, 'after the drag')
+
     def test_a_larger_canvas_draws_as_msh_render_of_that_size(self):
         page = self.open_page()
         page.tab.evaluate(self.SET.format(id='size', value='800'))
