@@ -161,11 +161,12 @@ class Tab:
 
 
 class Browser:
-    """Headless Chromium in a new profile, stopped and removed by close()."""
+    """Headless Chromium in a new profile, with flags beside the usual,
+    stopped and removed by close()."""
 
-    def __init__(self, start_timeout=60):
+    def __init__(self, start_timeout=60, flags=()):
         self.profile = tempfile.mkdtemp(prefix='quillmere-chromium-')
-        args = [CHROMIUM, *CHROMIUM_FLAGS, '--remote-debugging-port=0', f'--user-data-dir={self.profile}']
+        args = [CHROMIUM, *CHROMIUM_FLAGS, *flags, '--remote-debugging-port=0', f'--user-data-dir={self.profile}']
         if os.geteuid() == 0:
             args.append('--no-sandbox')  # chromium's sandbox refuses to run as root
         self._log = open(os.path.join(self.profile, 'chromium.log'), 'wb')

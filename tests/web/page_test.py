@@ -357,6 +357,34 @@ class AddressedModels(PageTest):
                 self.close_tab()
 
 
+class WhereThePageCannotRun(unittest.TestCase):
+    """The two places the viewer cannot start say so on the page."""
+
+    def status_text_in(self, chosen_browser, url):
+        tab = chosen_browser.new_tab()
+        try:
+            tab.send('Page.navigate', url=url)
+            status = PageView(tab)
+            wait_until(lambda: status.status()['state'] == 'refused', TIMEOUT)
+            return status.status()
+        finally:
+            tab.close()
+
+    def test_opened_as_a_file_it_says_to_serve_it(self):
+        status = self.status_text_in(browser, 'file://' + os.path.join(PAGE, 'index.html'))
+        self.assertEqual(status['state'], 'refused', status)
+        self.assertIn('must be served', status['text'])
+
+    def test_without_webgl_it_says_so(self):
+        no_webgl = devtools.Browser(flags=['--disable-3d-apis'])
+        try:
+            status = self.status_text_in(no_webgl, server.url('index.html'))
+        finally:
+            no_webgl.close()
+        self.assertEqual(status['state'], 'refused', status)
+        self.assertIn('no WebGL', status['text'])
+
+
 class Controls(PageTest):
     # As a user's pick in a colour dialog or a size control ends: input, then change.
     SET = ("(() => {{ const control = document.getElementById('{id}'); control.value = '{value}';"
