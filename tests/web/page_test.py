@@ -28,6 +28,7 @@ KEYS = {'Right': ('ArrowRight', 39), 'Left': ('ArrowLeft', 37), 'Up': ('ArrowUp'
         'Escape': ('Escape', 27), 'Tab': ('Tab', 9)}
 MODEL = 'two_parts'
 LARGE = 'large_sphere'
+OVER_THE_SIZE_LIMIT = object()
 # Chromium draws a focused canvas's focus ring over its outer pixel or two;
 # the pictures are compared less this frame, where no model reaches.
 FOCUS_RING = 3
@@ -313,26 +314,36 @@ class OpeningFiles(PageTest):
 
 class RefusedFiles(PageTest):
     # Each after a model was opened, which must stay on screen as it was.
+    # (case, the files given, the first one's bytes or None for a file written before, said in the line)
     REFUSED = [
-        ('a glTF without its .bin', f'{MODEL}.gltf', None),
+        ('a glTF without its .bin', [f'{MODEL}.gltf'], None, f'{MODEL}.bin'),
         # Its count says 972 triangles; it ends in the sixth.
-        ('a binary STL cut short', 'cut.stl', model_files.binary_stl(model_files.two_part_model())[:84 + 50 * 5 + 20]),
-        ('a damaged glTF', 'damaged.gltf', b'{"asset": {"version": "2.0"}, "meshes": ['),
-        ('an unsupported kind', 'points.xyz', b'0 0 0\n1 0 0\n0 1 0\n'),
+        ('a binary STL cut short', ['cut.stl'], model_files.binary_stl(model_files.two_part_model())[:84 + 50 * 5 + 20],
+         'cannot read it'),
+        ('a damaged glTF', ['damaged.gltf'], b'{"asset": {"version": "2.0"}, "meshes": [', 'cannot read it'),
+        ('an unsupported kind', ['points.xyz'], b'0 0 0\n1 0 0\n0 1 0\n', 'xyz'),
+        ('an empty file', ['empty.stl'], b'', 'empty'),
+        # Sparse: refused by its size, before a byte of it is read.
+        ('a file over 256 MiB', ['huge.stl'], OVER_THE_SIZE_LIMIT, '256 MiB'),
+        ('two models at once', [f'{MODEL}.stl', f'{MODEL}.ply'], None, f'{MODEL}.ply'),
     ]
 
     def test_each_shows_its_line_and_leaves_the_last_model(self):
-        for case, name, content in self.REFUSED:
+        for case, names, content, said in self.REFUSED:
             with self.subTest(case):
-                if content is not None:
-                    with open(given_file(name), 'wb') as file:
+                if content is OVER_THE_SIZE_LIMIT:
+                    with open(given_file(names[0]), 'wb') as file:
+                        file.truncate(256 * 1024 * 1024 + 1)
+                elif content is not None:
+                    with open(given_file(names[0]), 'wb') as file:
                         file.write(content)
                 page = self.open_page()
                 model = given_file(f'{MODEL}.msh')  # opened without the import worker
                 self.open_file(page, [model], 'shown', f'{MODEL}.msh')
                 shown = self.check_picture(page, msh_render(model), pictures.rasterised_difference, 'the model')
-                self.open_file(page, [given_file(name)], 'refused', name)
-                self.check_picture(page, shown, pictures.difference, f'after {name}')
+                status = self.open_file(page, [given_file(name) for name in names], 'refused', names[0])
+                self.assertIn(said, status['text'])
+                self.check_picture(page, shown, pictures.difference, f'after {case}')
                 self.close_tab()
 
 
