@@ -49,9 +49,28 @@ const gltf = { make: gltfLoader, toScene: (result) => result.scene ?? result.sce
 const usd = { make: (manager) => new USDLoader(manager), toScene: asScene };
 const vtk = { make: (manager) => new VTKLoader(manager), toScene: indexedMesh };
 
+// A binary STL's loader takes as many triangles as its header says, so the
+// count is held against the file's size, and the page's limit, first. The
+// loader reads a file as binary unless "solid" starts at one of its first
+// five bytes and the size does not fit the count.
+const STL_HEADER_BYTES = 84;
+const STL_TRIANGLE_BYTES = 50;
+async function stlCountRefusal(model, mostTriangles) {
+    const header = new DataView(await model.slice(0, STL_HEADER_BYTES).arrayBuffer());
+    if (header.byteLength < STL_HEADER_BYTES) return null;  // ASCII, or too short for the loader to read
+    const count = header.getUint32(80, true);
+    const fits = STL_HEADER_BYTES + count * STL_TRIANGLE_BYTES === model.size;
+    const text = new TextDecoder().decode(new Uint8Array(header.buffer, 0, 9));
+    if (!fits && text.includes('solid')) return null;
+    if (!fits) return `its header says ${count} triangles, which its ${model.size} bytes do not hold`;
+    if (count > mostTriangles) return `it has ${count} triangles, more than the ${mostTriangles} that the page shows`;
+    return null;
+}
+
 const LOADERS = {
     // STL stores face normals only; the viewer makes smooth ones, as msh does.
     stl: {
+        refusalBeforeReading: stlCountRefusal,
         make: (manager) => new STLLoader(manager),
         toScene: (geometry) => {
             geometry.deleteAttribute('normal');
@@ -80,6 +99,12 @@ const LOADERS = {
 };
 
 export const LOADED_EXTENSIONS = Object.keys(LOADERS);
+
+// What is wrong with model (a Blob) that its loader would take memory for
+// before it finds out, or null.
+export function refusalBeforeReading(extension, model, mostTriangles) {
+    return LOADERS[extension].refusalBeforeReading?.(model, mostTriangles) ?? null;
+}
 
 // The scene of the model at url, read by the loader of extension through
 // manager; onProgress hears the fraction of its bytes read.

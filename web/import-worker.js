@@ -9,7 +9,7 @@
 import './worker-environment.js';
 import { LoadingManager } from 'three';
 
-import { loadScene } from './import-loaders.js';
+import { loadScene, refusalBeforeReading } from './import-loaders.js';
 import { companionPath, extensionOf, findCompanion, isBeside } from './model-files.js';
 import { partsOf, triangleMeshesOf } from './scene-parts.js';
 
@@ -61,6 +61,8 @@ async function importModel(job) {
     const problems = [];
     const blobUrls = [];
     try {
+        const early = await refusalBeforeReading(extensionOf(job.name), job.model, job.mostTriangles);
+        if (early) return { refusal: early };
         const { manager, modelUrl } = managerFor(job, problems, blobUrls);
         let scene;
         try {

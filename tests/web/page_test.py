@@ -8,6 +8,7 @@ import functools
 import os
 import re
 import shutil
+import struct
 import tempfile
 import unittest
 import urllib.parse
@@ -319,7 +320,10 @@ class RefusedFiles(PageTest):
         ('a glTF without its .bin', [f'{MODEL}.gltf'], None, f'{MODEL}.bin'),
         # Its count says 972 triangles; it ends in the sixth.
         ('a binary STL cut short', ['cut.stl'], model_files.binary_stl(model_files.two_part_model())[:84 + 50 * 5 + 20],
-         'cannot read it'),
+         'header says 972 triangles'),
+        ('a binary STL whose header says more than it holds', ['claims.stl'],
+         model_files.binary_stl(model_files.two_part_model())[:80] + struct.pack('<I', 100_000_000) + bytes(100),
+         'header says 100000000 triangles'),
         ('a damaged glTF', ['damaged.gltf'], b'{"asset": {"version": "2.0"}, "meshes": [', 'cannot read it'),
         ('an unsupported kind', ['points.xyz'], b'0 0 0\n1 0 0\n0 1 0\n', 'xyz'),
         ('an empty file', ['empty.stl'], b'', 'empty'),
