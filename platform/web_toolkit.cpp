@@ -30,11 +30,12 @@ EM_BOOL Paint(double, void*) {
 }
 
 // Only the arrows are the viewer's; every other key stays the page's (Tab,
-// shortcuts), Escape too: a page has no window to close. The DOM's key
-// codes of the arrows are the virtual-key codes.
+// shortcuts), Escape too: a page has no window to close. So do the arrows
+// with Alt, Control or Meta, the browser's own (back, forward). The DOM's
+// key codes of the arrows are the virtual-key codes.
 EM_BOOL OnKeyDown(int, const EmscriptenKeyboardEvent* event, void*) {
     const int code = static_cast<int>(event->keyCode);
-    if (code < kKeyLeft || code > kKeyDown) return EM_FALSE;
+    if (code < kKeyLeft || code > kKeyDown || event->altKey || event->ctrlKey || event->metaKey) return EM_FALSE;
     DispatchKey(code);
     return EM_TRUE;  // no scrolling of the page as well
 }

@@ -24,8 +24,9 @@ GLint g_proxyWidth = 0;  // the proxy texture's answer to the last query of its 
 // one glBegin of tens of thousands of vertices: the bridge keeps what
 // glBegin and glEnd enclose in an array of its own and draws it with
 // glDrawArrays, with the texture coordinate that was current at each vertex,
-// in batches of whole triangles that fit the emulation's vertex buffer
-// (emscripten's GL_MAX_TEMP_BUFFER_SIZE, 2 MiB unless the link sets it).
+// in batches of whole triangles (the drawing draws nothing else) that fit
+// the emulation's vertex buffer (emscripten's GL_MAX_TEMP_BUFFER_SIZE, 2 MiB
+// unless the link sets it).
 constexpr std::size_t kEmulationBufferBytes = 2 << 20;
 constexpr int kFloatsPerVertex = 5;  // x, y, z, s, t
 constexpr std::size_t kVerticesPerBatch = kEmulationBufferBytes / (kFloatsPerVertex * sizeof(GLfloat)) / 3 * 3;
