@@ -63,11 +63,14 @@ function openFiles(fileList) {
     attemptOpening(model.name, (attempt) => openModel(attempt, model, { files: companions }));
 }
 
-// The model at url as a Blob, read with progress and never past the size limit.
+// The model at url as a Blob, read with progress and never past the size
+// limit; set aside, the attempt stops the download.
 async function fetchModel(url, attempt) {
+    const download = new AbortController();
+    attempt.onSetAside = () => download.abort();
     let response;
     try {
-        response = await fetch(url);
+        response = await fetch(url, { signal: download.signal });
     } catch (error) {
         throw new Refusal(`cannot fetch it: ${error.message}`);
     }
@@ -91,10 +94,19 @@ async function fetchModel(url, attempt) {
     return new Blob(chunks);
 }
 
+// A URL's path as a file name: a % that starts no escape stays as it is.
+function decodedPath(path) {
+    try {
+        return decodeURIComponent(path);
+    } catch {
+        return path;
+    }
+}
+
 function openAddress(name) {
     const address = modelAddress(name, location.href);
     if (address.refusal) return refuseAll(address.refusal);
-    const fileName = baseName(decodeURIComponent(address.url.pathname));
+    const fileName = baseName(decodedPath(address.url.pathname));
     if (!fileName) return refuseAll(`?model=${name}: it names no file`);
     const chosen = chooseModel([fileName]);
     if (chosen.refusal) return refuseAll(chosen.refusal);

@@ -17,13 +17,18 @@ function end(attempt, state, text) {
     status.dataset.opens = String(++opens);
 }
 
+// Stops the attempt still reading, if any, for what comes next: it ends
+// refused, so that its progress and its end do not overwrite the new line.
+function setAsideFor(next) {
+    if (!current || current.ended) return;
+    const setAside = current;
+    setAside.onSetAside?.();
+    end(setAside, 'refused', `${setAside.name}: set aside for ${next}`);
+}
+
 // Starts reading name; an attempt still reading is set aside (refused) first.
 export function beginAttempt(name) {
-    if (current && !current.ended) {
-        const setAside = current;
-        setAside.onSetAside?.();
-        end(setAside, 'refused', `${setAside.name}: set aside for ${name}`);
-    }
+    setAsideFor(name);
     current = { name, ended: false, onSetAside: null };
     show('busy', `Reading ${name}...`);
     return current;
@@ -51,8 +56,10 @@ export function refuse(attempt, reason) {
     end(attempt, 'refused', `${attempt.name}: ${reason}`);
 }
 
-// A refusal of no file: the page itself cannot open models here.
+// A refusal of no one file (two models at once, an address refused, or no
+// place to open models in); an attempt still reading is set aside for it.
 export function refuseAll(text) {
+    setAsideFor('what came after it');
     end({ ended: false }, 'refused', text);
 }
 

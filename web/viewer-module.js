@@ -32,6 +32,8 @@ export function startViewer(canvas, logLine) {
             // main starts the viewer right after this, in the same task.
             onRuntimeInitialized: () => setTimeout(() => resolve(triangleCount()), 0),
             onAbort: (what) => reject(`the viewer stopped: ${what}`),
+            // The viewer ends only when it cannot start: its line went to printErr.
+            onExit: () => reject('the viewer could not start on this page (its reason is in the console)'),
         };
         module = window.Module;
         const script = document.createElement('script');
