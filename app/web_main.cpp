@@ -30,8 +30,11 @@ constexpr std::size_t kMostTriangles = 3000000;
 constexpr std::size_t kTrianglesPerBlock = 65536;
 
 std::string g_lastError;
+constexpr std::size_t kMostVertices = 3 * kMostTriangles;
+
 std::vector<ModelPart> g_parts;  // the model being gathered
 std::size_t g_partTriangles = 0;
+std::size_t g_partVertices = 0;
 
 int Refuse(const std::string& reason) {
     g_lastError = reason;
@@ -95,6 +98,7 @@ EMSCRIPTEN_KEEPALIVE int quillmere_most_triangles() { return static_cast<int>(kM
 EMSCRIPTEN_KEEPALIVE void quillmere_begin_model() {
     g_parts.clear();
     g_partTriangles = 0;
+    g_partVertices = 0;
 }
 
 EMSCRIPTEN_KEEPALIVE int quillmere_add_part(const float* positions, int vertices, const float* normals,
@@ -102,6 +106,8 @@ EMSCRIPTEN_KEEPALIVE int quillmere_add_part(const float* positions, int vertices
     if (vertices < 0 || triangles < 0) return Refuse("a mesh of it has a negative size");
     if (std::size_t(triangles) > kMostTriangles - g_partTriangles)
         return Refuse("it has more than " + std::to_string(kMostTriangles) + " triangles, the most the page shows");
+    if (std::size_t(vertices) > kMostVertices - g_partVertices)
+        return Refuse("it has more than " + std::to_string(kMostVertices) + " vertices, the most the page takes");
     const std::size_t cornerCount = 3 * std::size_t(triangles);
     if (!corners && std::size_t(vertices) != cornerCount)
         return Refuse("a mesh of it has no indices and a vertex count that is no three per triangle");
@@ -113,6 +119,7 @@ EMSCRIPTEN_KEEPALIVE int quillmere_add_part(const float* positions, int vertices
     part.transform = RowsOf(transform);
     g_parts.push_back(std::move(part));
     g_partTriangles += std::size_t(triangles);
+    g_partVertices += std::size_t(vertices);
     return 1;
 }
 

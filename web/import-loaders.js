@@ -45,7 +45,35 @@ function gltfLoader(manager) {
     return new GLTFLoader(manager).setMeshoptDecoder(MeshoptDecoder).setDRACOLoader(dracoLoader);
 }
 
-const gltf = { make: gltfLoader, toScene: (result) => result.scene ?? result.scenes[0] ?? new Group() };
+// glTF's loader makes an array of each accessor's count, which needs no
+// bytes of the file behind it (an accessor without a buffer view is zeros):
+// the counts together are held against the page's limit first. A text it
+// cannot take as glTF is left for the loader to refuse.
+const GLB_MAGIC = 0x46546c67;  // "glTF"
+const ACCESSOR_ITEMS_PER_VERTEX = 8;  // positions, normals, indices and the rest that a vertex may have
+async function gltfJson(model) {
+    const start = new DataView(await model.slice(0, 20).arrayBuffer());
+    if (start.byteLength < 20 || start.getUint32(0, true) !== GLB_MAGIC) return model.text();
+    return model.slice(20, 20 + start.getUint32(12, true)).text();
+}
+async function gltfCountRefusal(model, mostTriangles) {
+    let accessors;
+    try {
+        accessors = JSON.parse(await gltfJson(model)).accessors;
+    } catch {
+        return null;
+    }
+    if (!Array.isArray(accessors)) return null;
+    const items = accessors.reduce((sum, accessor) => sum + (Number(accessor?.count) || 0), 0);
+    const most = ACCESSOR_ITEMS_PER_VERTEX * 3 * mostTriangles;
+    return items > most ? `its accessors hold ${items} items, more than the ${most} that the page takes` : null;
+}
+
+const gltf = {
+    refusalBeforeReading: gltfCountRefusal,
+    make: gltfLoader,
+    toScene: (result) => result.scene ?? result.scenes[0] ?? new Group(),
+};
 const usd = { make: (manager) => new USDLoader(manager), toScene: asScene };
 const vtk = { make: (manager) => new VTKLoader(manager), toScene: indexedMesh };
 

@@ -70,10 +70,14 @@ async function importModel(job) {
         } catch (error) {
             return { refusal: problems[0] ?? reasonOf(error) };
         }
-        const { meshes, triangles, skipped } = triangleMeshesOf(scene);
+        const { meshes, triangles, vertices, skipped } = triangleMeshesOf(scene);
         if (triangles === 0) return { refusal: skipped ? 'it has points or lines but no triangles' : 'it has no triangles' };
         if (triangles > job.mostTriangles) {
             return { refusal: `it has ${triangles} triangles, more than the ${job.mostTriangles} that the page shows` };
+        }
+        // A model may name more vertices than its triangles use: the page copies them all.
+        if (vertices > 3 * job.mostTriangles) {
+            return { refusal: `it has ${vertices} vertices, more than the ${3 * job.mostTriangles} that the page takes` };
         }
         const { parts, buffers } = partsOf(meshes);
         return { parts, skipped, transfer: buffers };

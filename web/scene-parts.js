@@ -14,6 +14,7 @@ export function triangleMeshesOf(scene) {
     scene.updateMatrixWorld(true);
     const meshes = [];
     let triangles = 0;
+    let vertices = 0;
     let skipped = 0;
     scene.traverse((object) => {
         if (object.isPoints || object.isLine) ++skipped;
@@ -30,8 +31,9 @@ export function triangleMeshesOf(scene) {
         }
         meshes.push({ geometry: object.geometry, matrices });
         triangles += trianglesOf(object.geometry) * matrices.length;
+        vertices += object.geometry.getAttribute('position').count * matrices.length;
     });
-    return { meshes, triangles, skipped };
+    return { meshes, triangles, vertices, skipped };
 }
 
 // x,y,z of each of attribute's items as a Float32Array: its own array where
