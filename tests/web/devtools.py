@@ -130,13 +130,14 @@ class Tab:
         threading.Thread(target=self._start_worker, args=(params['sessionId'],), daemon=True).start()
 
     def _start_worker(self, session):
+        # A worker may start as its tab or the browser closes.
         try:
             self.connection.send('Network.enable', None, session)
-        except DevToolsError as error:
+        except (DevToolsError, OSError, websocket.WebSocketException) as error:
             self.unwatched_workers.append(str(error))
         try:
             self.connection.send('Runtime.runIfWaitingForDebugger', None, session)
-        except DevToolsError:
+        except (DevToolsError, OSError, websocket.WebSocketException):
             pass  # it ended already
 
     def evaluate(self, expression, timeout=30):

@@ -3,6 +3,7 @@ two parts (a stretched sphere, smooth once normals are made, and a box beside
 it, so that every turn and mirror shows) as binary STL, ASCII PLY, OBJ, and
 glTF whose parts are two meshes under nodes of their own with the box's
 buffer in a separate .bin file."""
+import base64
 import json
 import os
 import math
@@ -165,3 +166,18 @@ def write_model(folder, stem, kind, parts):
 def _write(path, data):
     with open(path, 'wb') as file:
         file.write(data)
+
+
+def gltf_of_zeros(positions):
+    """A glTF of one triangle whose positions accessor holds positions items
+    and no bytes, which glTF reads as zeros."""
+    corners = base64.b64encode(struct.pack('<3I', 0, 1, 2)).decode()
+    return json.dumps({
+        'asset': {'version': '2.0'},
+        'buffers': [{'byteLength': 12, 'uri': f'data:application/octet-stream;base64,{corners}'}],
+        'bufferViews': [{'buffer': 0, 'byteLength': 12}],
+        'accessors': [{'count': positions, 'componentType': 5126, 'type': 'VEC3'},
+                      {'bufferView': 0, 'count': 3, 'componentType': 5125, 'type': 'SCALAR'}],
+        'meshes': [{'primitives': [{'attributes': {'POSITION': 0}, 'indices': 1}]}],
+        'nodes': [{'mesh': 0}], 'scenes': [{'nodes': [0]}], 'scene': 0,
+    }).encode()

@@ -325,6 +325,8 @@ class RefusedFiles(PageTest):
          model_files.binary_stl(model_files.two_part_model())[:80] + struct.pack('<I', 100_000_000) + bytes(100),
          'header says 100000000 triangles'),
         ('a damaged glTF', ['damaged.gltf'], b'{"asset": {"version": "2.0"}, "meshes": [', 'cannot read it'),
+        # Three real corners, and 150 million positions of no bytes: zeros, as glTF has it.
+        ('a glTF whose counts pass the limit', ['zeros.gltf'], model_files.gltf_of_zeros(150_000_000), 'accessors hold'),
         ('an unsupported kind', ['points.xyz'], b'0 0 0\n1 0 0\n0 1 0\n', 'xyz'),
         ('an empty file', ['empty.stl'], b'', 'empty'),
         # Sparse: refused by its size, before a byte of it is read.
@@ -362,6 +364,12 @@ class AddressedModels(PageTest):
                 self.check_picture(page, msh_render(served), pictures.rasterised_difference, name)
                 self.close_tab()
 
+    def test_a_name_with_a_percent_sign_gets_its_line(self):
+        page = self.open_page('?model=' + urllib.parse.quote('100%.stl'))
+        status = page.wait_for_open(0, '100%.stl')
+        self.assertEqual(status.get('state'), 'refused', status)
+        self.assertIn('404', status['text'])
+
     def test_a_model_on_another_host_is_refused_and_the_cylinder_stays(self):
         for address in (f'http://127.0.0.2:{server.host.split(":")[1]}/x.stl', '//other.invalid/x.stl'):
             with self.subTest(address):
@@ -370,6 +378,30 @@ class AddressedModels(PageTest):
                 self.assertEqual(status.get('state'), 'refused', status)
                 self.check_picture(page, viewer_after(()), pictures.rasterised_difference, 'the cylinder')
                 self.close_tab()
+
+
+class OneOpenAtATime(PageTest):
+    def test_a_refusal_while_a_model_is_read_stays_the_last_line(self):
+        page = self.open_page()
+        before = page.status()['opens']
+        page.choose_files([given_file(f'{LARGE}.stl')])
+        page.choose_files([given_file(f'{MODEL}.stl'), given_file(f'{MODEL}.ply')])
+        # Two attempts end: the large sphere's (set aside, or shown when it was quicker) and the refusal.
+        wait_until(lambda: page.status()['opens'] >= before + 2, TIMEOUT)
+        status = page.wait_for_open(before + 1)
+        self.assertEqual(status.get('state'), 'refused', status)
+        self.assertIn('two models', status['text'])
+
+    def test_the_model_opened_last_is_the_one_shown(self):
+        page = self.open_page()
+        before = page.status()['opens']
+        page.choose_files([given_file(f'{LARGE}.stl')])
+        page.choose_files([given_file(f'{MODEL}.ply')])
+        wait_until(lambda: page.status()['opens'] >= before + 2, TIMEOUT)
+        status = page.wait_for_open(before + 1)
+        self.assertEqual(status.get('state'), 'shown', status)
+        self.assertIn(f'{MODEL}.ply', status['text'])
+        self.check_picture(page, msh_render(given_file(f'{MODEL}.ply')), pictures.rasterised_difference, 'the last')
 
 
 class WhereThePageCannotRun(unittest.TestCase):
@@ -389,6 +421,15 @@ class WhereThePageCannotRun(unittest.TestCase):
         status = self.status_text_in(browser, 'file://' + os.path.join(PAGE, 'index.html'))
         self.assertEqual(status['state'], 'refused', status)
         self.assertIn('must be served', status['text'])
+
+    def test_a_viewer_that_cannot_start_says_so(self):
+        broken = os.path.join(work, 'site', 'broken')
+        shutil.copytree(PAGE, broken)
+        with open(os.path.join(broken, 'cylinder.msh'), 'r+b') as mesh:
+            mesh.truncate(100)
+        status = self.status_text_in(browser, server.url('broken/index.html'))
+        self.assertEqual(status['state'], 'refused', status)
+        self.assertIn('could not start', status['text'])
 
     def test_without_webgl_it_says_so(self):
         no_webgl = devtools.Browser(flags=['--disable-3d-apis'])
