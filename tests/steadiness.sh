@@ -4,7 +4,8 @@
 # times (default 20) in BUILD_DIR (default build, made by ./test.sh) on an
 # Xvfb of its own, while a busy loop on every core keeps the machine loaded,
 # and prints how many runs failed. A window test that needs a quiet machine
-# fails here.
+# fails here. Where the web page is built (build-web/page/), its tests run
+# each round too.
 set -euo pipefail
 rounds=${1:-20}
 build=$(realpath "${2:-$(dirname "$0")/../build}")
@@ -38,6 +39,18 @@ for round in $(seq "$rounds"); do
     echo "round $round of $rounds: $failed of $total window tests failed"
     [ "$failed" -eq 0 ] || grep -E '\((Failed|Timeout|SEGFAULT|Subprocess aborted)\)' <<<"$log" || true
     [ "$failed" -eq 0 ] || echo "$log" >"$build/steadiness-round-$round.log"
+    if [ -f build-web/page/index.html ]; then
+        # The web page's tests: headless Chromium beside the native viewer.
+        web_status=0
+        web_log=$(/usr/bin/python3 -B tests/web/page_test.py 2>&1) || web_status=1
+        web_total=$(sed -nE 's/^Ran ([0-9]+) tests? in.*/\1/p' <<<"$web_log")
+        web_failed=$(grep -cE '^(FAIL|ERROR):' <<<"$web_log" || true)
+        # A run that ended before its summary counts as one failure.
+        [ "$web_status" -eq 0 ] || [ "$web_failed" -gt 0 ] || web_failed=1
+        runs=$((runs + ${web_total:-1})) failures=$((failures + web_failed))
+        echo "round $round of $rounds: $web_failed of ${web_total:-1} web page tests failed"
+        [ "$web_status" -eq 0 ] || { grep -E '^(FAIL|ERROR):' <<<"$web_log" || true; echo "$web_log" >"$build/steadiness-round-$round-web.log"; }
+    fi
 done
 echo "steadiness: $runs window test runs under a load of $(nproc) busy cores, $failures failed"
 [ "$failures" -eq 0 ]
