@@ -31,20 +31,21 @@ constexpr std::size_t kEmulationBufferBytes = 2 << 20;
 constexpr int kFloatsPerVertex = 5;  // x, y, z, s, t
 constexpr std::size_t kVerticesPerBatch = kEmulationBufferBytes / (kFloatsPerVertex * sizeof(GLfloat)) / 3 * 3;
 GLenum g_beginMode = GL_TRIANGLES;
-std::vector<GLfloat> g_batch;
+GLfloat g_batch[kVerticesPerBatch * kFloatsPerVertex];
+std::size_t g_batchVertices = 0;
 GLfloat g_texCoord[2] = {0.0f, 0.0f};
 
 void DrawBatch() {
-    if (g_batch.empty()) return;
+    if (g_batchVertices == 0) return;
     constexpr GLsizei kStride = kFloatsPerVertex * sizeof(GLfloat);
     glEnableClientState(GL_VERTEX_ARRAY);
     glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-    glVertexPointer(3, GL_FLOAT, kStride, g_batch.data());
-    glTexCoordPointer(2, GL_FLOAT, kStride, g_batch.data() + 3);
-    glDrawArrays(g_beginMode, 0, static_cast<GLsizei>(g_batch.size() / kFloatsPerVertex));
+    glVertexPointer(3, GL_FLOAT, kStride, g_batch);
+    glTexCoordPointer(2, GL_FLOAT, kStride, g_batch + 3);
+    glDrawArrays(g_beginMode, 0, static_cast<GLsizei>(g_batchVertices));
     glDisableClientState(GL_TEXTURE_COORD_ARRAY);
     glDisableClientState(GL_VERTEX_ARRAY);
-    g_batch.clear();
+    g_batchVertices = 0;
 }
 
 void SetEnabled(GLenum capability, bool on) {
@@ -117,13 +118,17 @@ void BridgeClearIndex(GLfloat) {}  // the web's visual is RGBA only
 
 void BridgeBegin(GLenum mode) {
     g_beginMode = mode;
-    g_batch.clear();
-    g_batch.reserve(kVerticesPerBatch * kFloatsPerVertex);
+    g_batchVertices = 0;
 }
 
 void BridgeEnd() { DrawBatch(); }
 
 void BridgeVertex3f(GLfloat x, GLfloat y, GLfloat z) {
-    g_batch.insert(g_batch.end(), {x, y, z, g_texCoord[0], g_texCoord[1]});
-    if (g_batch.size() == kVerticesPerBatch * kFloatsPerVertex) DrawBatch();
+    GLfloat* vertex = g_batch + g_batchVertices * kFloatsPerVertex;
+    vertex[0] = x;
+    vertex[1] = y;
+    vertex[2] = z;
+    vertex[3] = g_texCoord[0];
+    vertex[4] = g_texCoord[1];
+    if (++g_batchVertices == kVerticesPerBatch) DrawBatch();
 }
