@@ -14,16 +14,10 @@
 #include "model_parts.h"
 #include "smooth_normals.h"
 #include "up_axis.h"
+#include "vector_math.h"
 
 namespace {
 
-struct Vec {
-    double x, y, z;
-};
-Vec Sub(const Vector4& a, const Vector4& b) { return {double(a.x) - b.x, double(a.y) - b.y, double(a.z) - b.z}; }
-Vec Cross(Vec a, Vec b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
-double Dot(Vec a, Vec b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-double Length(Vec a) { return std::sqrt(Dot(a, a)); }
 Vec Of(const Vector4& v) { return {v.x, v.y, v.z}; }
 
 Transform Rows(std::array<float, 12> top) {

@@ -20,16 +20,10 @@
 #include "model_files.h"
 #include "msh_run.h"
 #include "temporary_directory.h"
+#include "vector_math.h"
 
 namespace {
 
-struct Vec {
-    double x, y, z;
-};
-Vec Sub(const Vector4& a, const Vector4& b) { return {double(a.x) - b.x, double(a.y) - b.y, double(a.z) - b.z}; }
-Vec Cross(Vec a, Vec b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
-double Dot(Vec a, Vec b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-double Length(Vec a) { return std::sqrt(Dot(a, a)); }
 
 std::list<Triangle> ReadConverted(const std::string& path) {
     std::list<Triangle> triangles;
