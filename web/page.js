@@ -89,7 +89,8 @@ async function fetchModel(url, attempt) {
             throw new Refusal(TOO_LARGE);
         }
         chunks.push(value);
-        if (length > 0) showProgress(attempt, read / length);
+        // Content-Length counts the bytes sent, which a compressed answer outgrows.
+        if (length > 0) showProgress(attempt, Math.min(1, read / length));
     }
     return new Blob(chunks);
 }
