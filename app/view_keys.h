@@ -5,3 +5,6 @@ void RotateLeft();   // g_rotationY down, wrapping below 0 by adding 360
 void RotateRight();  // g_rotationY up, wrapping above 360 by subtracting 360
 void RotateUp();     // g_rotationX down, as RotateLeft
 void RotateDown();   // g_rotationX up, as RotateRight
+// The angles as after yawSteps presses of Right (Left where negative) and
+// pitchSteps of Down (Up), drawing nothing: a drag turns by many at once.
+void TurnBySteps(int yawSteps, int pitchSteps);

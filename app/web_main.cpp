@@ -41,11 +41,6 @@ int Refuse(const std::string& reason) {
     return 0;
 }
 
-void Repeat(int times, void (*forward)(), void (*back)()) {
-    for (int i = 0; i < times; ++i) forward();
-    for (int i = 0; i > times; --i) back();
-}
-
 std::vector<Point3> PointsOf(const float* xyz, std::size_t count) {
     std::vector<Point3> points(count);
     for (std::size_t i = 0; i < count; ++i) points[i] = Point3{xyz[3 * i], xyz[3 * i + 1], xyz[3 * i + 2]};
@@ -149,9 +144,10 @@ EMSCRIPTEN_KEEPALIVE void quillmere_draw_frame() { DisplayFrame(); }
 
 EMSCRIPTEN_KEEPALIVE void quillmere_set_canvas_size(int pixels) { SetCanvasSize(pixels, pixels); }
 
+// One paint, in the next animation frame, however many steps and moves.
 EMSCRIPTEN_KEEPALIVE void quillmere_turn(int yawSteps, int pitchSteps) {
-    Repeat(yawSteps, RotateRight, RotateLeft);
-    Repeat(pitchSteps, RotateDown, RotateUp);
+    TurnBySteps(yawSteps, pitchSteps);
+    RequestRepaint();
 }
 
 }  // extern "C"
