@@ -29,6 +29,14 @@ protected:
         return RunMsh(args, options);
     }
     bool TemporaryFolderGone() const { return std::filesystem::is_empty(temporary); }
+    // The thumbnail at size of a box written as the binary STL name.
+    ThumbnailPicture ThumbnailOfBox(const std::string& name, const CubeModel& box, int size) {
+        WriteBytes(directory.File(name), CubeAsBinaryStl(box));
+        const std::string out = directory.File(name + ".png");
+        const RunResult made = Msh({"thumbnail", directory.File(name), out, std::to_string(size)});
+        EXPECT_EQ(made.status, 0) << made.errors;
+        return ReadThumbnail(out, pictures);
+    }
 
     FailurePictures pictures;
     TemporaryDirectory directory;
@@ -39,11 +47,7 @@ protected:
 // stands in the thumbnail: SIZE by SIZE, see-through around it, drawn in
 // the shipped bands with its outline.
 TEST_F(ThumbnailTest, AZUpBoxStandsOnATransparentSquare) {
-    WriteBytes(directory.File("tall.stl"), CubeAsBinaryStl(Box({0, 0, 0}, {1, 1, 3})));
-    const std::string out = directory.File("tall.png");
-    const RunResult made = Msh({"thumbnail", directory.File("tall.stl"), out, "96"});
-    ASSERT_EQ(made.status, 0) << made.errors;
-    const ThumbnailPicture thumbnail = ReadThumbnail(out, pictures);
+    const ThumbnailPicture thumbnail = ThumbnailOfBox("tall.stl", Box({0, 0, 0}, {1, 1, 3}), 96);
     ExpectThumbnailOf(thumbnail, 96);
     EXPECT_GT(thumbnail.Height(), thumbnail.Width() * 4 / 3) << thumbnail.Describe();
     EXPECT_TRUE(TemporaryFolderGone());
@@ -53,11 +57,7 @@ TEST_F(ThumbnailTest, AZUpBoxStandsOnATransparentSquare) {
 // front sides (the bright band) below it; seen from below they would be
 // above it.
 TEST_F(ThumbnailTest, AFlatSlabIsSeenFromAbove) {
-    WriteBytes(directory.File("slab.stl"), CubeAsBinaryStl(Box({0, 0, 0}, {3, 3, 0.3f})));
-    const std::string out = directory.File("slab.png");
-    const RunResult made = Msh({"thumbnail", directory.File("slab.stl"), out, "128"});
-    ASSERT_EQ(made.status, 0) << made.errors;
-    const ThumbnailPicture thumbnail = ReadThumbnail(out, pictures);
+    const ThumbnailPicture thumbnail = ThumbnailOfBox("slab.stl", Box({0, 0, 0}, {3, 3, 0.3f}), 128);
     ExpectThumbnailOf(thumbnail, 128);
     EXPECT_GT(thumbnail.MeanRowOf(kThumbnailBright), thumbnail.MeanRowOf(kThumbnailMiddle) + 10)
         << thumbnail.Describe();
