@@ -30,8 +30,9 @@ KEYS = {'Right': ('ArrowRight', 39), 'Left': ('ArrowLeft', 37), 'Up': ('ArrowUp'
 MODEL = 'two_parts'
 LARGE = 'large_sphere'
 FAN = 'wavy_fan'
-# The fan's triangles: its smooth normals take seconds (several times
-# LONGEST_TASK on the page's thread), its reading a fraction of that.
+# The fan's triangles: its smooth normals, quadratic about its middle
+# vertex, take seconds (8 s on the page's thread, several times
+# LONGEST_TASK, where they ran before the worker), its reading a fraction.
 FAN_TRIANGLES = 60_000
 # A busy machine may stretch one task of the page's thread, but never to this.
 LONGEST_TASK_MS = 1500
