@@ -25,6 +25,17 @@ const SELF_CONTAINED = /^data:/;
 
 let finishJob = null;
 
+// Posts a step's progress, once for each whole per cent.
+function progressOf(step) {
+    let posted = -1;
+    return (fraction) => {
+        const percent = Math.floor(fraction * 100);
+        if (percent === posted) return;
+        posted = percent;
+        postMessage({ progress: fraction, step });
+    };
+}
+
 // A manager that gives the loaders the job's files: the model itself, and
 // the files it names, from those given with it or from its folder. Names
 // refused are noted in problems.
@@ -54,17 +65,6 @@ function managerFor(job, problems, blobUrls) {
         return file ? blobUrl(file) : refuse(`it names ${path}, which was not given with it`);
     });
     return { manager, modelUrl };
-}
-
-// Posts a step's progress, once for each whole per cent.
-function progressOf(step) {
-    let posted = -1;
-    return (fraction) => {
-        const percent = Math.floor(fraction * 100);
-        if (percent === posted) return;
-        posted = percent;
-        postMessage({ progress: fraction, step });
-    };
 }
 
 function reasonOf(error) {
