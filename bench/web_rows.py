@@ -4,9 +4,12 @@ benchmark's table, printed as build/bench/quillmere_bench prints its own
 sphere of about 100 k triangles in headless Chromium against the native
 viewer's on Mesa, each ended by reading one pixel back; opening the sphere's
 STL in the page, from the file to its first frame, against msh render of it;
-and the page's files gzipped. Its rows are at 100 k triangles whatever
---sizes says. Needs the X display in DISPLAY and the normal build in build/.
-Never asserted."""
+the page's longest main-thread task while an OBJ of a fan of 150 k triangles
+about one vertex opens, whose smooth normals are the slowest kind (0 when no
+task took over 50 ms, the least that the browser counts); and the page's files
+gzipped. Its rows are at 100 k and 150 k triangles whatever --sizes says.
+Needs the X display in DISPLAY and the normal build in build/. Never
+asserted."""
 import argparse
 import gzip
 import os
@@ -29,9 +32,11 @@ BENCH = os.path.join(ROOT, 'build', 'bench', 'quillmere_bench')
 MSH = os.path.join(ROOT, 'build', 'msh', 'msh')
 RAMP = os.path.join(ROOT, 'build', 'run', 'tex4.dib')
 SPHERE_SLICES = 318  # 318 * 316 = 100 488 triangles
-FRAME_GOAL, OPEN_GOAL, GZIPPED_MB_GOAL = 1.5, 2.0, 2.0
+FAN_TRIANGLES = 150_000
+FRAME_GOAL, OPEN_GOAL, LONGEST_TASK_MS_GOAL, GZIPPED_MB_GOAL = 1.5, 2.0, 200, 2.0
 FRAMES = 9  # a frame's time is the median of these, on each side
 TIMEOUT = 120  # for an open of the sphere on a busy machine
+FAN_TIMEOUT = 600  # for an open of the fan, whose smooth normals may take long
 
 # In the page: the median of FRAMES frames drawn by the module, each ended
 # by a one-pixel readPixels on the canvas's context, in milliseconds.
@@ -57,6 +62,19 @@ OPEN_WATCH = """(() => {
     }).observe(status, {attributes: true});
   });
   const start = performance.now();
+})()"""
+
+# Before a file is given: keeps the page's tasks over 50 ms from now on.
+TASK_WATCH = """(() => {
+  window.longTasks = [];
+  window.taskWatch?.disconnect();
+  window.taskWatch = new PerformanceObserver((list) => longTasks.push(...list.getEntries()));
+  taskWatch.observe({type: 'longtask'});
+})()"""
+# Once the open has ended: the longest of those tasks in milliseconds.
+LONGEST_TASK = """(() => {
+  longTasks.push(...taskWatch.takeRecords());
+  return Math.max(0, ...longTasks.map((task) => task.duration));
 })()"""
 
 
@@ -94,15 +112,23 @@ def open_page(browser, server):
     return tab
 
 
-def open_in_page(tab, stl):
+def open_in_page(tab, model, timeout=TIMEOUT):
     """Milliseconds from giving the page the file to its first frame."""
     tab.evaluate(OPEN_WATCH)
-    tab.send('DOM.setFileInputFiles', files=[stl], objectId=tab.object_of("document.getElementById('file')"))
-    milliseconds = tab.evaluate('openedAfter', timeout=TIMEOUT)
+    tab.send('DOM.setFileInputFiles', files=[model], objectId=tab.object_of("document.getElementById('file')"))
+    milliseconds = tab.evaluate('openedAfter', timeout=timeout)
     status = page_status(tab)
     if status[1] != 'shown':
-        sys.exit(f'web_rows: the page did not open {stl}: {status[2]}')
+        sys.exit(f'web_rows: the page did not open {model}: {status[2]}')
     return milliseconds
+
+
+def longest_task_opening(tab, model):
+    """The longest task of the page's thread, in milliseconds, from giving
+    the page the file to its first frame."""
+    tab.evaluate(TASK_WATCH)
+    open_in_page(tab, model, FAN_TIMEOUT)
+    return tab.evaluate(LONGEST_TASK)
 
 
 def gzipped_bytes(folder):
@@ -147,8 +173,11 @@ def main():
         for _ in range(options.runs):
             native = float(run([BENCH, '--measure', 'read-frame', 'sphere.msh'], cwd=scratch))
             frames.append(tab.evaluate(PAGE_FRAME) / 1000 / native)
+        fan = model_files.write_model(scratch, 'fan', 'obj', model_files.wavy_fan(FAN_TRIANGLES))[0]
+        longest = [longest_task_opening(tab, fan) for _ in range(options.runs)]
         print_row('web frame / native frame, readPixels', triangles, frames, FRAME_GOAL)
         print_row('web open STL to frame / msh render', triangles, opens, OPEN_GOAL)
+        print_row('web longest task opening fan OBJ, ms', FAN_TRIANGLES, longest, LONGEST_TASK_MS_GOAL)
         files, size = gzipped_bytes(PAGE)
         print_row(f'web page gzipped, MB ({files} files)', '-', [size / 1e6], GZIPPED_MB_GOAL)
     finally:

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # scripts/build-web.sh: installs what is missing and builds the web page, a
-# static folder, into build-web/page/: the viewer's module (emscripten), the
-# page and its script with three.js's loaders (npm), and the shipped data
-# files made by the native msh.
+# static folder, into build-web/page/: the viewer's module and the model
+# steps' (emscripten), the page and its script with three.js's loaders (npm),
+# and the shipped data files made by the native msh.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/setup-common.sh
@@ -25,5 +25,5 @@ rm -rf "$page"
 mkdir -p "$page"
 npm ci --prefix web --no-audit --no-fund --loglevel=error
 node web/build-page.mjs "$page"
-cp build-web/module/app/quillmere.js build-web/module/app/quillmere.wasm build/run/cylinder.msh build/run/tex4.dib "$page/"
+cp build-web/module/app/quillmere{,-steps}.{js,wasm} build/run/cylinder.msh build/run/tex4.dib "$page/"
 echo "The page is in $page/: serve it with scripts/serve-web.sh"

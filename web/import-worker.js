@@ -1,16 +1,20 @@
-// The import worker: reads one model at a time with three.js's loaders, off
-// the page's thread, and posts back its triangle meshes as plain arrays.
+// The import worker: reads one model at a time with three.js's loaders and
+// places its triangle meshes with the model steps' module, off the page's
+// thread, and posts back the triangles for the viewer to show.
 //
 // A job: { name, model (a Blob), files ([{ path, blob }], the files given
 // with it) or modelHref (the address it came from, whose folder holds the
 // files it names), mostTriangles }.
-// Posted back: { progress } while reading, then once { parts, skipped } or
-// { refusal } (what is wrong, without the file's name).
+// Posted back: { progress, step } while reading ('reading') and making
+// smooth normals ('normals'), then once { triangles (an ArrayBuffer of the
+// viewer's triangle records, transferred), skipped } or { refusal } (what is
+// wrong, without the file's name).
 import './worker-environment.js';
 import { LoadingManager } from 'three';
 
 import { loadScene, refusalBeforeReading } from './import-loaders.js';
 import { companionPath, extensionOf, findCompanion, isBeside } from './model-files.js';
+import { placeParts } from './model-steps.js';
 import { partsOf, triangleMeshesOf } from './scene-parts.js';
 
 // Where a loader is sent for a file that it may not or cannot have: fetching
@@ -20,6 +24,17 @@ const NOWHERE = 'about:blank';
 const SELF_CONTAINED = /^data:/;
 
 let finishJob = null;
+
+// Posts a step's progress, once for each whole per cent.
+function progressOf(step) {
+    let posted = -1;
+    return (fraction) => {
+        const percent = Math.floor(fraction * 100);
+        if (percent === posted) return;
+        posted = percent;
+        postMessage({ progress: fraction, step });
+    };
+}
 
 // A manager that gives the loaders the job's files: the model itself, and
 // the files it names, from those given with it or from its folder. Names
@@ -66,7 +81,7 @@ async function importModel(job) {
         const { manager, modelUrl } = managerFor(job, problems, blobUrls);
         let scene;
         try {
-            scene = await loadScene(extensionOf(job.name), modelUrl, manager, (progress) => postMessage({ progress }));
+            scene = await loadScene(extensionOf(job.name), modelUrl, manager, progressOf('reading'));
         } catch (error) {
             return { refusal: problems[0] ?? reasonOf(error) };
         }
@@ -79,8 +94,8 @@ async function importModel(job) {
         if (vertices > 3 * job.mostTriangles) {
             return { refusal: `it has ${vertices} vertices, more than the ${3 * job.mostTriangles} that the page takes` };
         }
-        const { parts, buffers } = partsOf(meshes);
-        return { parts, skipped, transfer: buffers };
+        const placed = await placeParts(job.name, partsOf(meshes), progressOf('normals'));
+        return placed.refusal ? placed : { triangles: placed.triangles, skipped, transfer: [placed.triangles] };
     } finally {
         blobUrls.forEach((url) => URL.revokeObjectURL(url));
     }

@@ -7,9 +7,10 @@ function endWorker() {
     worker = null;
 }
 
-// Reads a model in the worker (see import-worker.js for job); resolves with
-// { parts, skipped } or { refusal }, never rejects. onProgress hears the
-// fraction read. cancel(), for a job set aside, ends it unresolved.
+// Reads and places a model in the worker (see import-worker.js for job);
+// resolves with { triangles, skipped } or { refusal }, never rejects.
+// onProgress hears the fraction of a step done, and the step. cancel(), for
+// a job set aside, ends it unresolved.
 export function importModel(job, onProgress) {
     worker ??= new Worker('import-worker.js');
     const busy = worker;
@@ -20,7 +21,7 @@ export function importModel(job, onProgress) {
             resolve(result);
         };
         busy.onmessage = ({ data }) => {
-            if ('progress' in data) onProgress(data.progress);
+            if ('progress' in data) onProgress(data.progress, data.step);
             else done(data);
         };
         busy.onerror = (event) => {

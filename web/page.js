@@ -36,13 +36,12 @@ async function openModel(attempt, blob, companions) {
         return opened.refusal ? refuse(attempt, opened.refusal) : shown(attempt, opened.triangles);
     }
     const job = { name: attempt.name, model: blob, ...companions, mostTriangles: viewer.mostTriangles() };
-    const { outcome, cancel } = importModel(job, (fraction) => showProgress(attempt, fraction));
+    const { outcome, cancel } = importModel(job, (fraction, step) => showProgress(attempt, fraction, step));
     attempt.onSetAside = cancel;
     const imported = await outcome;
     if (!isLive(attempt)) return;
     if (imported.refusal) return refuse(attempt, imported.refusal);
-    const opened = viewer.openParts(attempt.name, imported.parts);
-    return opened.refusal ? refuse(attempt, opened.refusal) : shown(attempt, opened.triangles, imported.skipped);
+    return shown(attempt, viewer.showTriangles(imported.triangles), imported.skipped);
 }
 
 // Runs an attempt's work so that whatever goes wrong ends it refused.

@@ -1,4 +1,4 @@
-// A loaded scene's triangle meshes as the parts the viewer's module takes:
+// A loaded scene's triangle meshes as the parts the model steps take:
 // plain arrays of positions, normals and corners, and each mesh's world matrix.
 import { Matrix4 } from 'three';
 
@@ -58,17 +58,15 @@ function corners(index) {
     return index.array instanceof Uint32Array ? index.array.subarray(0, count) : Uint32Array.from(index.array.subarray(0, count));
 }
 
-// The parts of meshes, and the buffers they hold, to transfer.
+// The parts of meshes, one for each world matrix.
 export function partsOf(meshes) {
     const parts = [];
-    const buffers = new Set();
     for (const { geometry, matrices } of meshes) {
         const positions = coordinates(geometry.getAttribute('position'));
         const normal = geometry.getAttribute('normal');
         const normals = normal ? coordinates(normal) : null;
         const index = corners(geometry.index);
-        for (const array of [positions, normals, index]) if (array) buffers.add(array.buffer);
         for (const matrix of matrices) parts.push({ positions, normals, index, transform: [...matrix.elements] });
     }
-    return { parts, buffers: [...buffers] };
+    return parts;
 }

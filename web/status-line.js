@@ -34,8 +34,14 @@ export function beginAttempt(name) {
     return current;
 }
 
-export function showProgress(attempt, fraction) {
-    if (!attempt.ended) show('busy', `Reading ${attempt.name}... ${Math.floor(fraction * 100)} %`);
+// What the import worker's steps do, in the line.
+const STEP_LINES = {
+    reading: (name) => `Reading ${name}...`,
+    normals: (name) => `Making smooth normals for ${name}...`,
+};
+
+export function showProgress(attempt, fraction, step = 'reading') {
+    if (!attempt.ended) show('busy', `${STEP_LINES[step](attempt.name)} ${Math.floor(fraction * 100)} %`);
 }
 
 export function isLive(attempt) {

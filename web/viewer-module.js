@@ -1,5 +1,7 @@
 // The viewer's wasm module (quillmere.js): started on the page's canvas with
 // the shipped model and ramp, and what the page asks of it.
+import { heapCopy } from './module-heap.js';
+import { TRIANGLE_BYTES } from './model-steps.js';
 
 const SHIPPED_FILES = ['cylinder.msh', 'tex4.dib'];
 // Where a .msh file to open is put in the module's file system for the read.
@@ -68,43 +70,16 @@ export function mostTriangles() {
     return module.ccall('quillmere_most_triangles', 'number', [], []);
 }
 
-// Copies array into the module's heap; the caller frees the address.
-function heapCopy(array, heapName) {
-    const address = module._malloc(array.byteLength);
-    if (!address) throw new Error('the page has no memory left for it');
-    // Read the view after malloc, which may have grown the heap.
-    module[heapName].set(array, address / array.BYTES_PER_ELEMENT);
-    return address;
-}
-
-function addPart({ positions, normals, index, transform }) {
-    const addresses = [];
-    const copy = (array, heapName) => {
-        if (!array) return 0;
-        const address = heapCopy(array, heapName);
-        addresses.push(address);
-        return address;
-    };
+// Shows triangles, an ArrayBuffer of the records that the model steps
+// placed (model-steps.js), in place of the model shown: their count.
+export function showTriangles(triangles) {
+    const address = heapCopy(module, new Uint8Array(triangles), 'HEAPU8');
     try {
-        const triangles = Math.floor((index ?? positions).length / (index ? 3 : 9));
-        // Without corners, vertices past the last whole triangle are no part of the mesh.
-        const vertices = index ? positions.length / 3 : 3 * triangles;
-        return module.ccall('quillmere_add_part', 'number', Array(6).fill('number'), [
-            copy(positions, 'HEAPF32'), vertices, copy(normals, 'HEAPF32'), copy(index, 'HEAPU32'),
-            triangles, copy(Float64Array.from(transform), 'HEAPF64'),
-        ]);
+        module.ccall('quillmere_show_triangles', null, ['number', 'number'], [address, triangles.byteLength / TRIANGLE_BYTES]);
     } finally {
-        addresses.forEach((address) => module._free(address));
+        module._free(address);
     }
-}
-
-// Opens a model of parts from the import worker under fileName: its triangle
-// count, or a refusal that leaves the model shown before.
-export function openParts(fileName, parts) {
-    module.ccall('quillmere_begin_model', null, [], []);
-    for (const part of parts) if (!addPart(part)) return { refusal: lastError() };
-    if (!module.ccall('quillmere_open_model', 'number', ['string'], [fileName])) return { refusal: lastError() };
-    return { triangles: triangleCount() };
+    return triangleCount();
 }
 
 export function setBands(text) {

@@ -58,6 +58,16 @@ def box(low, high):
     return corners, triangles
 
 
+def wavy_fan(triangles):
+    """Triangles about one vertex, up to a rim that waves up and down eight
+    times around: their normals lean 14 to 63 degrees from their mean, so no
+    one normal serves the corners at the middle, and every triangle meets
+    every other there."""
+    rim = [(math.cos(2 * math.pi * i / triangles), math.sin(2 * math.pi * i / triangles),
+            0.25 * math.sin(16 * math.pi * i / triangles)) for i in range(triangles)]
+    return [Part([(0.0, 0.0, 0.0)] + rim, [(0, 1 + i, 1 + (i + 1) % triangles) for i in range(triangles)])]
+
+
 def two_part_model():
     """Taller along Z than across, the box off to +X and -Y: Z-up formats
     stand it up, a wrong turn or mirror shows."""

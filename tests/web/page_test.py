@@ -29,6 +29,15 @@ KEYS = {'Right': ('ArrowRight', 39), 'Left': ('ArrowLeft', 37), 'Up': ('ArrowUp'
         'Escape': ('Escape', 27), 'Tab': ('Tab', 9)}
 MODEL = 'two_parts'
 LARGE = 'large_sphere'
+FAN = 'wavy_fan'
+# The fan's triangles: its smooth normals, quadratic about its middle
+# vertex, take seconds (8 s on the page's thread, several times
+# LONGEST_TASK, where they ran before the worker), its reading a fraction.
+FAN_TRIANGLES = 60_000
+# A busy machine may stretch one task of the page's thread, but never to this.
+LONGEST_TASK_MS = 1500
+# For the fan's open, whose steps take long.
+FAN_TIMEOUT = 180
 OVER_THE_SIZE_LIMIT = object()
 # Chromium draws a focused canvas's focus ring over its outer pixel or two;
 # the pictures are compared less this frame, where no model reaches.
@@ -59,6 +68,7 @@ def setUpModule():
     # 39 600 triangles: each pass more vertices than the page draws at once.
     model_files.write_model(os.path.join(work, 'files'), LARGE, 'stl',
                             [model_files.Part(*model_files.sphere((0.6, 0.4, 1.0), 200))])
+    model_files.write_model(os.path.join(work, 'files'), FAN, 'obj', model_files.wavy_fan(FAN_TRIANGLES))
     os.makedirs(os.path.join(work, 'downloads'))
     os.makedirs(os.path.join(work, 'pictures'))
     server = PageServer(served)
@@ -108,7 +118,7 @@ class PageView:
                                  " return s ? {opens: Number(s.dataset.opens || 0), state: s.dataset.state || '',"
                                  " text: s.textContent} : {opens: 0, state: '', text: ''}; })()")
 
-    def wait_for_open(self, after_opens, name=None):
+    def wait_for_open(self, after_opens, name=None, timeout=TIMEOUT):
         """The status once an open attempt after after_opens has ended (and,
         with name, one whose line names it), or the last one seen."""
         last = {}
@@ -118,7 +128,7 @@ class PageView:
             return (last['opens'] > after_opens and last['state'] in ('shown', 'refused')
                     and (name is None or name in last['text']))
 
-        wait_until(ended, TIMEOUT)
+        wait_until(ended, timeout)
         return last
 
     def canvas_shot(self):
@@ -402,6 +412,29 @@ class OneOpenAtATime(PageTest):
         self.assertEqual(status.get('state'), 'shown', status)
         self.assertIn(f'{MODEL}.ply', status['text'])
         self.check_picture(page, msh_render(given_file(f'{MODEL}.ply')), pictures.rasterised_difference, 'the last')
+
+
+class Responsiveness(PageTest):
+    # Each task of the page's thread over 50 ms, from now on.
+    WATCH_TASKS = ("(() => { if (!PerformanceObserver.supportedEntryTypes.includes('longtask')) return false;"
+                   " window.longTasks = [];"
+                   " window.taskWatch = new PerformanceObserver((list) => longTasks.push(...list.getEntries()));"
+                   " taskWatch.observe({type: 'longtask'}); return true; })()")
+    # The longest of them in milliseconds, once the frame after the open is drawn.
+    LONGEST_TASK = ("new Promise((resolve) => requestAnimationFrame(() => setTimeout(() => {"
+                    " longTasks.push(...taskWatch.takeRecords());"
+                    " resolve(Math.max(0, ...longTasks.map((task) => task.duration))); }, 0)))")
+
+    def test_the_page_answers_while_a_model_is_placed(self):
+        page = self.open_page()
+        self.assertTrue(page.tab.evaluate(self.WATCH_TASKS), 'this Chromium reports no long tasks')
+        before = page.status()['opens']
+        page.choose_files([given_file(f'{FAN}.obj')])
+        status = page.wait_for_open(before, timeout=FAN_TIMEOUT)
+        self.assertEqual(status.get('state'), 'shown', status)
+        self.assertIn(f'{FAN_TRIANGLES:,}'.replace(',', ' ') + ' triangles', status['text'])
+        longest = page.tab.evaluate(self.LONGEST_TASK)
+        self.assertLess(longest, LONGEST_TASK_MS, 'the page did not answer for that many milliseconds')
 
 
 class WhereThePageCannotRun(unittest.TestCase):

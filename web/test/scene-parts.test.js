@@ -30,7 +30,7 @@ test('triangles are counted over meshes and instances; points and lines are skip
     assert.equal(triangles, 2 + 2 + 3);
     assert.equal(skipped, 2);
     assert.equal(meshes.length, 3);
-    assert.equal(partsOf(meshes).parts.length, 1 + 1 + 3);
+    assert.equal(partsOf(meshes).length, 1 + 1 + 3);
 });
 
 test('world matrices of nested objects and of each instance', () => {
@@ -43,7 +43,7 @@ test('world matrices of nested objects and of each instance', () => {
     const instanced = new InstancedMesh(geometry(new BufferAttribute(new Float32Array(9), 3)), undefined, 2);
     instanced.setMatrixAt(1, new Matrix4().makeTranslation(0, 5, 0));
     parent.add(instanced);
-    const { parts } = partsOf(triangleMeshesOf(scene).meshes);
+    const parts = partsOf(triangleMeshesOf(scene).meshes);
     // Column-major, as Matrix4.elements: the translation is 12, 13, 14.
     assert.deepEqual(parts.map((part) => part.transform.slice(12, 15)), [[10, 0, 0], [10, 0, 0], [10, 10, 0]]);
     assert.equal(parts[0].transform[0], 2);
@@ -57,15 +57,14 @@ test('positions, normals and corners become plain arrays whatever their storage'
     const flat = geometry(new BufferAttribute(new Float32Array(QUAD.slice(0, 9)), 3));
     const flatXY = geometry(new BufferAttribute(new Float32Array([0, 0, 1, 0, 0, 1]), 2));
     const scene = new Group().add(new Mesh(made), new Mesh(flat), new Mesh(flatXY));
-    const { parts, buffers } = partsOf(triangleMeshesOf(scene).meshes);
+    const parts = partsOf(triangleMeshesOf(scene).meshes);
     assert.deepEqual([...parts[0].positions], [0, 0, 0, 1, 0, 0, 0, 1, 0]);
     assert.deepEqual([...parts[0].normals], [0, 0, 1, 0, 0, 1, 0, 0, -1]);
     assert.ok(parts[0].index instanceof Uint32Array);
     assert.deepEqual([...parts[0].index], [0, 1, 2]);
     assert.equal(parts[1].index, null);
     assert.equal(parts[1].normals, null);
-    // A plain Float32 attribute is sent as it is, its buffer transferred.
+    // A plain Float32 attribute is taken as it is, uncopied.
     assert.equal(parts[1].positions.buffer, flat.getAttribute('position').array.buffer);
-    assert.ok(buffers.includes(flat.getAttribute('position').array.buffer));
     assert.deepEqual([...parts[2].positions], [0, 0, 0, 1, 0, 0, 0, 1, 0]);
 });
