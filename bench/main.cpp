@@ -2,9 +2,10 @@
 // measures the mesh file's Load and Save, the memory after Load, msh convert
 // of the sphere as a binary STL, an OBJ and a PLY (and its peak memory), the
 // whole msh render (and f3d's where it is installed, with a 3 M row when the
-// machine has the memory) and one viewer frame against the floor of each
-// path, side by side in the same run, and prints the ratios as a table with
-// the goals beside them; msh render's batches of small models against the
+// machine has the memory), msh convert of a fan about one vertex and one
+// viewer frame against the floor of each path (the fan's: a sphere of as
+// many triangles), side by side in the same run, and prints the ratios as a
+// table with the goals beside them; msh render's batches of small models against the
 // same one at a time, and a turntable against a conversion and the renderer
 // drawing its frames; then the headless renderer: a whole run on the shipped
 // cylinder in seconds, and on the largest sphere against one viewer frame of
@@ -32,6 +33,7 @@
 #include "convert_paths.h"
 #include "cylinder_model.h"
 #include "failure.h"
+#include "fan_model.h"
 #include "file_paths.h"
 #include "frame_paths.h"
 #include "mesh_file.h"
@@ -75,6 +77,10 @@ constexpr double kTurntableGoal = 1.5;
 // plain read and the renderer drawing the converted file.
 constexpr int kThumbnailSize = 256, kThumbnailTriangles = 100000;
 constexpr double kThumbnailCylinderGoal = 1.3, kThumbnailModelGoal = 1.5;
+// Smooth normals where a fan of this many triangles meets at one vertex,
+// against a model of as many triangles whose vertices meet few.
+constexpr int kFanTriangles = 150000;
+constexpr double kFanGoal = 1.5;
 // The frames of --measure read-frame, whose median it prints.
 constexpr int kReadFrames = 9;
 
@@ -261,6 +267,22 @@ void MeasureThumbnails(const std::string& cylinderFolder, int cylinderTriangles,
              kThumbnailModelGoal);
 }
 
+// msh convert of a fan OBJ against a sphere OBJ of as many triangles (the
+// sphere nearest kFanTriangles), whatever the sizes asked for: the fan's
+// cost lies at the one vertex where all its triangles meet.
+void MeasureFan(int runs) {
+    const std::list<Triangle> sphere = BuildSphere(kFanTriangles);
+    const int triangles = int(sphere.size());
+    WriteObj("fan-sphere.obj", sphere);
+    WriteObj("fan.obj", BuildWavyFan(triangles));
+    std::vector<double> fan, plain;
+    for (int run = 0; run < runs; ++run) {
+        plain.push_back(TimeConvert("fan-sphere.obj").seconds);
+        fan.push_back(TimeConvert("fan.obj").seconds);
+    }
+    PrintRow("msh convert fan OBJ / sphere OBJ", triangles, SpreadOf(Ratios(fan, plain)), kFanGoal);
+}
+
 // Cost per triangle at the largest size against the smallest, from the medians.
 void PrintGrowth(const std::string& path, const std::map<int, double>& medianSeconds, double goal = kGrowthGoal) {
     if (medianSeconds.size() < 2) return;
@@ -353,6 +375,8 @@ int main(int argc, char** argv) {
         WriteModels("sphere-" + std::to_string(sphere.size()), sphere);
         MeasureModelCommands(int(sphere.size()), std::min(options.runs, kLargeRowRuns));
     }
+
+    MeasureFan(options.runs);
 
     MeasureBatches(std::min(options.runs, kBatchRuns));
     // The spheres nearest a size.

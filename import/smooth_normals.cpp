@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "cap_sums.h"
 #include "in_parts.h"
 
 namespace {
@@ -14,7 +15,6 @@ struct Vec {
 Vec Minus(const Point3& a, const Point3& b) { return {double(a.x) - b.x, double(a.y) - b.y, double(a.z) - b.z}; }
 Vec Cross(const Vec& a, const Vec& b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
 double Dot(const Vec& a, const Vec& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-float Dot(const Point3& a, const Point3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 
 void AddScaled(Point3& sum, float weight, const Point3& n) {
     sum.x += weight * n.x;
@@ -23,11 +23,12 @@ void AddScaled(Point3& sum, float weight, const Point3& n) {
 }
 
 // Of unit length, or left as it is when it has no length.
-Point3 Normalised(const Point3& v) {
-    const double length = std::sqrt(double(v.x) * v.x + double(v.y) * v.y + double(v.z) * v.z);
-    if (!(length > 0)) return v;
+Point3 Normalised(const WeightedSum& v) {
+    const double length = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+    if (!(length > 0)) return {float(v.x), float(v.y), float(v.z)};
     return {float(v.x / length), float(v.y / length), float(v.z / length)};
 }
+Point3 Normalised(const Point3& v) { return Normalised(WeightedSum{v.x, v.y, v.z}); }
 
 // A face's unit normal and its angles at its three corners.
 //
@@ -160,6 +161,63 @@ std::vector<unsigned> Weld(const std::vector<Point3>& positions, std::size_t& pl
     return weld;
 }
 
+// At a place of more corners than this, each corner's sum is not scanned
+// from all the others but taken from CapSums.
+constexpr std::size_t kScannedCorners = 16;
+
+// The normals of the many corners members, not all within half the crease
+// angle of their mean. A corner's sum depends only on its face normal (and
+// its own angle, where rounding puts its face past the limit of itself):
+// the corners of one normal count as one direction, of their angles' sum,
+// and each direction's cap of the crease angle is summed once.
+void SmoothManyCorners(const std::size_t* members, const std::size_t* end, const std::vector<Point3>& faceNormals,
+                       const std::vector<float>& angles, float limit, std::vector<Point3>& normals) {
+    const std::size_t count = std::size_t(end - members);
+    // Equal normals (of equal bits, -0 as 0: they decide and sum alike) become
+    // one direction, found by open addressing.
+    std::vector<WeightedDirection> directions;
+    std::vector<std::uint32_t> directionOf(count);
+    {
+        constexpr std::uint32_t kEmpty = UINT32_MAX;
+        std::size_t capacity = 2;
+        while (capacity < 2 * count) capacity *= 2;
+        std::vector<std::uint32_t> table(capacity, kEmpty);
+        for (std::size_t i = 0; i < count; ++i) {
+            const Point3& normal = faceNormals[members[i] / 3];
+            const PositionBits bits = BitsOf(normal);
+            std::size_t slot = HashOf(bits) & (capacity - 1);
+            while (table[slot] != kEmpty && !(BitsOf(directions[table[slot]].direction) == bits))
+                slot = (slot + 1) & (capacity - 1);
+            if (table[slot] == kEmpty) {
+                table[slot] = std::uint32_t(directions.size());
+                directions.push_back({normal, 0});
+            }
+            directionOf[i] = table[slot];
+            directions[table[slot]].weight += angles[members[i]];
+        }
+    }
+    // Side by side: the place is one part's work in SmoothNormals' pass.
+    std::vector<WeightedSum> sums(directions.size());
+    {
+        const CapSums caps(directions);
+        InParts(directions.size(), kItemsPerPart, [&](std::size_t first, std::size_t last, std::size_t) {
+            for (std::size_t d = first; d < last; ++d) sums[d] = caps.Within(directions[d].direction, limit);
+        });
+    }
+    InParts(count, kItemsPerPart, [&](std::size_t first, std::size_t last, std::size_t) {
+        for (std::size_t i = first; i < last; ++i) {
+            const Point3& normal = directions[directionOf[i]].direction;
+            WeightedSum sum = sums[directionOf[i]];
+            // Its own face counts even where rounding puts it past a limit of 0 degrees.
+            if (!(Dot(normal, normal) >= limit)) {
+                const double angle = angles[members[i]];
+                sum = {sum.x + angle * normal.x, sum.y + angle * normal.y, sum.z + angle * normal.z};
+            }
+            normals[members[i]] = Normalised(sum);
+        }
+    });
+}
+
 // The normals of the corners members (of faces whose normals and angles are
 // given) that meet at one place.
 void SmoothPlace(const std::size_t* members, const std::size_t* end, const std::vector<Point3>& faceNormals,
@@ -169,10 +227,15 @@ void SmoothPlace(const std::size_t* members, const std::size_t* end, const std::
     mean = Normalised(mean);
     // Where every face normal lies within half the crease angle of the mean,
     // any two lie within the whole angle of each other: every corner takes
-    // the whole sum. Elsewhere each corner sums its faces pair by pair.
+    // the whole sum. Elsewhere each corner sums the faces within the angle of
+    // its own: pair by pair at a place of few corners.
     bool together = true;
     for (const std::size_t* c = members; c != end && together; ++c)
         together = Dot(faceNormals[*c / 3], mean) >= halfLimit;
+    if (!together && std::size_t(end - members) > kScannedCorners) {
+        SmoothManyCorners(members, end, faceNormals, angles, limit, normals);
+        return;
+    }
     for (const std::size_t* c = members; c != end; ++c) {
         if (together) {
             normals[*c] = mean;

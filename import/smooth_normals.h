@@ -23,9 +23,12 @@ bool HasArea(const Point3& a, const Point3& b, const Point3& c);
 // Corners at exactly the same position (0 and -0 alike) are welded; a
 // corner's normal is the sum, weighted by their angles at that position, of
 // the normals of the faces there that lie within creaseDegrees of its own
-// face's. The work is linear in the triangles, except at a position where
-// some face normal lies more than half the crease angle from the faces'
-// mean: there it grows with the square of the faces around it.
+// face's. The work is about linear in the triangles at any number of faces
+// around a position: where some face normal there lies more than half the
+// crease angle from the faces' mean, each distinct normal finds those
+// within the angle through a tree of them, in time that grows with the
+// normals near the edge of its angle (with the logarithm of their number
+// where they lie along a curve, as a fan's do).
 // progress, when given, hears the fraction done.
 std::vector<Point3> SmoothNormals(std::vector<Point3> positions, const std::vector<std::uint32_t>& triangles,
                                   double creaseDegrees,

@@ -1,7 +1,7 @@
 // The smooth normals that the importer makes: which triangles have an area,
-// the rule on small meshes made here, the rule again on real models, and the
-// result held against assimp's own smooth normals on the models of Debian's
-// assimp-testmodels.
+// the rule on small meshes made here and at a vertex where thousands of
+// faces meet, the rule again on real models, and the result held against
+// assimp's own smooth normals on the models of Debian's assimp-testmodels.
 #include <gtest/gtest.h>
 
 #include <assimp/Importer.hpp>
@@ -222,18 +222,26 @@ TEST(SmoothNormals, FollowTheRuleOnSmallMeshes) {
 }
 
 // The rule written out plainly: for each corner, every corner at an equal
-// position whose face lies within the crease angle, weighted by its angle.
-std::vector<Point3> ByTheRule(const ModelMesh& m) {
-    const double limit = std::cos(kCreaseAngleDegrees * kPi / 180);
-    auto at = [&](std::size_t corner) { return m.positions[m.triangles[corner]]; };
+// position whose face lies within the crease angle, weighted by its angle,
+// its own always. A pair is decided as SmoothNormals decides it, by the float
+// dot product of the faces' float unit normals against the float cosine of
+// the angle. On whole-number coordinates below 2^12 the normals' cross
+// products and their squared lengths are exact in double, so that these are
+// SmoothNormals' unit normals to the bit and each pair is decided alike;
+// elsewhere a pair that rounding decides may go either way.
+std::vector<Point3> ByTheRule(const std::vector<Point3>& positions, const std::vector<std::uint32_t>& triangles,
+                              double creaseDegrees = kCreaseAngleDegrees) {
+    const float limit = float(std::cos(creaseDegrees * kPi / 180));
+    auto at = [&](std::size_t corner) { return positions[triangles[corner]]; };
     auto minus = [](Point3 a, Point3 b) { return Point3{a.x - b.x, a.y - b.y, a.z - b.z}; };
     std::vector<Point3> faces;
     std::vector<double> angles;
     std::map<std::tuple<float, float, float>, std::vector<std::size_t>> places;
-    for (std::size_t c = 0; c < m.triangles.size(); c += 3) {
-        const Point3 u = minus(at(c + 1), at(c)), v = minus(at(c + 2), at(c));
-        const double n[3] = {double(u.y) * v.z - double(u.z) * v.y, double(u.z) * v.x - double(u.x) * v.z,
-                             double(u.x) * v.y - double(u.y) * v.x};
+    for (std::size_t c = 0; c < triangles.size(); c += 3) {
+        const Point3 &a = at(c), &b = at(c + 1), &d = at(c + 2);
+        const double u[3] = {double(b.x) - a.x, double(b.y) - a.y, double(b.z) - a.z};
+        const double v[3] = {double(d.x) - a.x, double(d.y) - a.y, double(d.z) - a.z};
+        const double n[3] = {u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]};
         const double length = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
         faces.push_back({float(n[0] / length), float(n[1] / length), float(n[2] / length)});
         for (int k = 0; k < 3; ++k) {
@@ -242,19 +250,138 @@ std::vector<Point3> ByTheRule(const ModelMesh& m) {
             places[{p.x, p.y, p.z}].push_back(c + k);
         }
     }
-    std::vector<Point3> normals(m.triangles.size());
+    std::vector<Point3> normals(triangles.size());
     for (const auto& [place, corners] : places)
         for (std::size_t c : corners) {
             double sum[3] = {0, 0, 0};
             for (std::size_t other : corners) {
                 const Point3 &a = faces[c / 3], &b = faces[other / 3];
-                if (other != c && double(a.x) * b.x + double(a.y) * b.y + double(a.z) * b.z < limit) continue;
+                const float dot = a.x * b.x + a.y * b.y + a.z * b.z;
+                if (other != c && !(dot >= limit)) continue;
                 sum[0] += angles[other] * b.x, sum[1] += angles[other] * b.y, sum[2] += angles[other] * b.z;
             }
             const double length = std::sqrt(sum[0] * sum[0] + sum[1] * sum[1] + sum[2] * sum[2]);
             normals[c] = {float(sum[0] / length), float(sum[1] / length), float(sum[2] / length)};
         }
     return normals;
+}
+
+// Triangles about the origin, one (origin, a, b) for each pair of far
+// corners, every corner a vertex of its own.
+Mesh AboutOrigin(const std::vector<std::pair<Point3, Point3>>& far) {
+    Mesh mesh;
+    for (const auto& [a, b] : far) {
+        const std::uint32_t first = std::uint32_t(mesh.positions.size());
+        mesh.positions.insert(mesh.positions.end(), {{0, 0, 0}, a, b});
+        mesh.triangles.insert(mesh.triangles.end(), {first, first + 1, first + 2});
+    }
+    return mesh;
+}
+
+Point3 Rounded(double x, double y, double z) {
+    return {float(std::lround(x)), float(std::lround(y)), float(std::lround(z))};
+}
+
+// A fan of `triangles` out to a rim of radius 4000 whose height goes up and
+// down five times around it, in whole numbers (the benchmark's fan): its
+// faces tilt 11 to 45 degrees from +z, their normals along a wavy curve,
+// each a few degrees off it by the rounding.
+Mesh WavyFan(int triangles) {
+    auto rim = [&](int i) {
+        const double angle = 2 * kPi * i / triangles;
+        return Rounded(4000 * std::cos(angle), 4000 * std::sin(angle), 800 * std::sin(5 * angle));
+    };
+    std::vector<std::pair<Point3, Point3>> far;
+    for (int i = 0; i < triangles; ++i) far.push_back({rim(i), rim(i + 1)});
+    return AboutOrigin(far);
+}
+
+// A fan out to a rim of `sides` straight sides (an even number), its
+// corners alternately 256 above and below the plane z = 0, each side cut
+// into `pieces` triangles: the pieces of a side are one cross product, so
+// they share one face normal to the bit.
+Mesh PleatedFan(int sides, int pieces) {
+    auto corner = [&](int k) {
+        const double angle = 2 * kPi * k / sides;
+        const Point3 c = Rounded(3800.0 / pieces * std::cos(angle), 3800.0 / pieces * std::sin(angle),
+                                 (k % 2 ? 256.0 : -256.0) / pieces);
+        return Point3{c.x * pieces, c.y * pieces, c.z * pieces};
+    };
+    std::vector<std::pair<Point3, Point3>> far;
+    for (int k = 0; k < sides; ++k) {
+        const Point3 from = corner(k), to = corner(k + 1);
+        const Point3 step{(to.x - from.x) / pieces, (to.y - from.y) / pieces, (to.z - from.z) / pieces};
+        auto at = [&](int j) { return Point3{from.x + j * step.x, from.y + j * step.y, from.z + j * step.z}; };
+        for (int j = 0; j < pieces; ++j) far.push_back({at(j), at(j + 1)});
+    }
+    return AboutOrigin(far);
+}
+
+// Triangles whose face normals lie in three clusters, tilted 0, 50 and 100
+// degrees from +z towards +x, each normal a ten-thousandth of a radian or
+// so off its cluster's by the rounding to whole numbers, their angles at
+// the origin from 30 to 150 degrees: the pairs of the first two clusters,
+// and of the last two, lie about the crease angle apart, many nearer to it
+// than a float dot product's rounding.
+Mesh ClustersAtTheCreaseAngle(int perCluster) {
+    std::vector<std::pair<Point3, Point3>> far;
+    for (int k = 0; k < 3; ++k) {
+        const double tilt = k * kCreaseAngleDegrees * kPi / 180;
+        const double normal[3] = {std::sin(tilt), 0, std::cos(tilt)};
+        // Two unit vectors square to the normal and to each other: (0, 1, 0)
+        // and normal x (0, 1, 0), turned about the normal.
+        const double across[3] = {-normal[2], 0, normal[0]};
+        for (int j = 0; j < perCluster; ++j) {
+            const double turn = 2 * kPi * j / perCluster, opening = (30 + 120.0 * j / perCluster) * kPi / 180;
+            const double first[3] = {std::sin(turn) * across[0], std::cos(turn), std::sin(turn) * across[2]};
+            const double second[3] = {normal[1] * first[2] - normal[2] * first[1],
+                                      normal[2] * first[0] - normal[0] * first[2],
+                                      normal[0] * first[1] - normal[1] * first[0]};
+            auto toward = [&](double along) {
+                const double c = 4000 * std::cos(along), s = 4000 * std::sin(along);
+                return Rounded(c * first[0] + s * second[0], c * first[1] + s * second[1], c * first[2] + s * second[2]);
+            };
+            far.push_back({toward(0), toward(opening)});
+        }
+    }
+    return AboutOrigin(far);
+}
+
+// Where thousands of faces meet at one vertex and span more than the crease
+// angle, SmoothNormals takes each corner's faces from a tree of their
+// normals; the normals are still the rule's, to the rounding of their sums,
+// and a single face misjudged would turn a sum by a hundredth of a degree.
+TEST(SmoothNormals, FollowTheRuleWhereThousandsOfFacesMeet) {
+    const struct {
+        const char* name;
+        Mesh mesh;
+        double creaseDegrees;
+    } cases[] = {
+        {"a wavy fan, its normals all apart", WavyFan(3000), kCreaseAngleDegrees},
+        {"a pleated fan, 64 faces to each of its normals", PleatedFan(48, 64), kCreaseAngleDegrees},
+        {"normals in clusters about the crease angle apart", ClustersAtTheCreaseAngle(400), kCreaseAngleDegrees},
+        // A face lies within 0 degrees of its own normal or, by rounding, not.
+        {"a crease angle of 0", WavyFan(3000), 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<Point3> ours = SmoothNormals(c.mesh.positions, c.mesh.triangles, c.creaseDegrees);
+        const std::vector<Point3> rule = ByTheRule(c.mesh.positions, c.mesh.triangles, c.creaseDegrees);
+        ASSERT_EQ(ours.size(), rule.size());
+        // The corners at the origin, 0, 3, 6, ... (those of the far corners
+        // meet few faces and take the way of the small meshes).
+        long off = 0;
+        double worst = 0, spread = 0;
+        for (std::size_t corner = 0; corner < ours.size(); corner += 3) {
+            const double angle = Degrees(ours[corner], rule[corner]);
+            off += !(angle < 1e-4) || !(std::abs(std::hypot(ours[corner].x, ours[corner].y, ours[corner].z) - 1) < 1e-6);
+            worst = std::max(worst, angle);
+            spread = std::max(spread, Degrees(rule[corner], rule[0]));
+        }
+        EXPECT_EQ(off, 0) << "of " << ours.size() / 3 << " corners, the worst " << worst << " degrees off";
+        // Not one normal shared by every corner at the origin: the faces there span the crease.
+        EXPECT_GT(spread, c.creaseDegrees / 2);
+    }
 }
 
 // Coarse and CAD models, where many faces meet at their corners across
@@ -271,7 +398,7 @@ TEST(SmoothNormals, FollowTheRuleOnRealModels) {
         double worst = 0;
         for (const ModelMesh& m : model.meshes()) {
             const std::vector<Point3> ours = SmoothNormals(m.positions, m.triangles, kCreaseAngleDegrees);
-            const std::vector<Point3> rule = ByTheRule(m);
+            const std::vector<Point3> rule = ByTheRule(m.positions, m.triangles);
             for (std::size_t c = 0; c < ours.size(); ++c) {
                 const double angle = Degrees(ours[c], rule[c]);
                 ++corners;

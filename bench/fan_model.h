@@ -1,0 +1,16 @@
+// A fan of triangles about one vertex: the place where smooth normals meet
+// the most faces.
+#pragma once
+
+#include <list>
+
+#include "triangle.h"
+
+// `triangles` triangles about one vertex, out to a wavy rim of radius 1.5
+// whose height goes up and down five times around it, so that the faces
+// tilt between 11 and 45 degrees from +z: they span more than the crease
+// angle, and no normal at the vertex is shared by all its corners. The
+// vertex is (1/3, 1/3, 1/3), so that its coordinates are written with as
+// many digits as the rim's. Positions only; the normals are left zero (the
+// model files take none).
+std::list<Triangle> BuildWavyFan(int triangles);
