@@ -2,7 +2,8 @@
 two parts (a stretched sphere, smooth once normals are made, and a box beside
 it, so that every turn and mirror shows) as binary STL, ASCII PLY, OBJ, and
 glTF whose parts are two meshes under nodes of their own with the box's
-buffer in a separate .bin file."""
+buffer in a separate .bin file; and hostile ones: a glTF nested too deeply,
+a PLY cut short."""
 import base64
 import json
 import os
@@ -181,3 +182,29 @@ def gltf_of_zeros(positions):
         'meshes': [{'primitives': [{'attributes': {'POSITION': 0}, 'indices': 1}]}],
         'nodes': [{'mesh': 0}], 'scenes': [{'nodes': [0]}], 'scene': 0,
     }).encode()
+
+
+def nested_gltf(depth):
+    """A glTF of one triangle under a chain of depth nodes, each the only
+    child of the one before."""
+    corners = base64.b64encode(struct.pack('<9f', 0, 0, 0, 1, 0, 0, 0, 1, 0)).decode()
+    return json.dumps({
+        'asset': {'version': '2.0'},
+        'buffers': [{'byteLength': 36, 'uri': f'data:application/octet-stream;base64,{corners}'}],
+        'bufferViews': [{'buffer': 0, 'byteLength': 36}],
+        'accessors': [{'bufferView': 0, 'count': 3, 'componentType': 5126, 'type': 'VEC3',
+                       'min': [0, 0, 0], 'max': [1, 1, 0]}],
+        'meshes': [{'primitives': [{'attributes': {'POSITION': 0}}]}],
+        'nodes': [{'children': [i + 1]} for i in range(depth - 1)] + [{'mesh': 0}],
+        'scenes': [{'nodes': [0]}], 'scene': 0,
+    }).encode()
+
+
+def cut_binary_ply(vertices, kept):
+    """A binary PLY whose header declares vertices vertices and a face, of
+    which only kept vertices are there."""
+    header = (f'ply\nformat binary_little_endian 1.0\nelement vertex {vertices}\n'
+              'property float x\nproperty float y\nproperty float z\n'
+              'element face 1\nproperty list uchar int vertex_indices\nend_header\n').encode()
+    return header + struct.pack(f'<{3 * kept}f', *range(3 * kept))
+

@@ -327,6 +327,9 @@ class RefusedFiles(PageTest):
         ('a damaged glTF', ['damaged.gltf'], b'{"asset": {"version": "2.0"}, "meshes": [', 'cannot read it'),
         # Three real corners, and 150 million positions of no bytes: zeros, as glTF has it.
         ('a glTF whose counts pass the limit', ['zeros.gltf'], model_files.gltf_of_zeros(150_000_000), 'accessors hold'),
+        ('a glTF nested too deeply', ['nested.gltf'], model_files.nested_gltf(100_000), 'it is nested too deeply'),
+        ('a binary PLY cut short', ['short.ply'], model_files.cut_binary_ply(1000, 10),
+         'cannot read it: it is damaged or cut short: it declares data that it does not hold'),
         ('an unsupported kind', ['points.xyz'], b'0 0 0\n1 0 0\n0 1 0\n', 'xyz'),
         ('an empty file', ['empty.stl'], b'', 'empty'),
         # Sparse: refused by its size, before a byte of it is read.
