@@ -205,10 +205,11 @@ class PageTest(unittest.TestCase):
         parts = urllib.parse.urlsplit(url)
         return parts.scheme in ('data', 'blob') or (parts.scheme == 'http' and parts.netloc == server.host)
 
-    def open_page(self, query=''):
-        """A new tab on the page, VIEW CSS pixels a pixel each; returns
-        it once its start-up open has ended (a query's open is the test's to wait
-        for). A table's case closes the tab of the one before."""
+    def open_page(self, query='', path='index.html'):
+        """A new tab on the page at path, VIEW CSS pixels a pixel each;
+        returns it once its start-up open has ended (a query's open is the
+        test's to wait for). A table's case closes the tab of the one
+        before."""
         self.close_tab()
         self.tab = browser.new_tab()
         self.tab.follow_workers()
@@ -216,7 +217,7 @@ class PageTest(unittest.TestCase):
             self.tab.send(f'{domain}.enable')
         self.tab.send('Emulation.setDeviceMetricsOverride', width=VIEW[0], height=VIEW[1], deviceScaleFactor=1,
                       mobile=False)
-        self.tab.send('Page.navigate', url=server.url('index.html' + query))
+        self.tab.send('Page.navigate', url=server.url(path + query))
         page = PageView(self.tab)
         if not query:
             status = page.wait_for_open(0)
@@ -379,6 +380,28 @@ class AddressedModels(PageTest):
                 page = self.open_page('?model=' + urllib.parse.quote(address, safe=':/'))
                 status = page.wait_for_open(0, 'x.stl')
                 self.assertEqual(status.get('state'), 'refused', status)
+                self.check_picture(page, viewer_after(()), pictures.rasterised_difference, 'the cylinder')
+                self.close_tab()
+
+
+class AddressedOutsideThePagesFolder(PageTest):
+    """A page below the site's root opens models of its own folder or below
+    it only, however the climb out is written."""
+
+    CLIMBS = ['../other/x.stl', '/other/x.stl', '%2e%2e/other/x.stl', '..%2fother%2fx.stl', '..%5Cother%5Cx.stl']
+
+    def test_a_model_outside_it_is_refused_and_the_cylinder_stays(self):
+        site = os.path.join(work, 'site')
+        shutil.copytree(PAGE, os.path.join(site, 'page'))
+        os.makedirs(os.path.join(site, 'other'))
+        model_files.write_model(os.path.join(site, 'other'), 'x', 'stl', model_files.two_part_model())
+        for name in self.CLIMBS:
+            with self.subTest(name):
+                # As written: the page decodes the query's value once.
+                page = self.open_page('?model=' + urllib.parse.quote(name, safe='/%'), path='page/index.html')
+                status = page.wait_for_open(0)
+                self.assertEqual(status.get('state'), 'refused', status)
+                self.assertIn('its own folder or below it only', status['text'])
                 self.check_picture(page, viewer_after(()), pictures.rasterised_difference, 'the cylinder')
                 self.close_tab()
 
