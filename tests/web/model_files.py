@@ -2,13 +2,14 @@
 two parts (a stretched sphere, smooth once normals are made, and a box beside
 it, so that every turn and mirror shows) as binary STL, ASCII PLY, OBJ, and
 glTF whose parts are two meshes under nodes of their own with the box's
-buffer in a separate .bin file; and hostile ones: a glTF nested too deeply,
-a PLY cut short."""
+buffer in a separate .bin file; and hostile ones: zip bombs, a glTF nested
+too deeply, a PLY cut short."""
 import base64
 import json
 import os
 import math
 import struct
+import zlib
 
 
 class Part:
@@ -208,3 +209,59 @@ def cut_binary_ply(vertices, kept):
               'element face 1\nproperty list uchar int vertex_indices\nend_header\n').encode()
     return header + struct.pack(f'<{3 * kept}f', *range(3 * kept))
 
+
+MIB = 1024 * 1024
+
+
+def _deflated_zeros(mebibytes):
+    """Raw deflate of that many MiB of zeros, and their CRC-32."""
+    deflate = zlib.compressobj(9, zlib.DEFLATED, -15)
+    zeros = bytes(MIB)
+    data = bytearray()
+    crc = 0
+    for _ in range(mebibytes):
+        data += deflate.compress(zeros)
+        crc = zlib.crc32(zeros, crc)
+    return bytes(data + deflate.flush()), crc
+
+
+def zip_archive(entries):
+    """A zip archive of (name, bytes) entries, each deflated, or (name, MiB
+    of zeros, declared size or None for the true one) whose entry says that
+    it inflates to what it declares."""
+    local, central = bytearray(), bytearray()
+    for name, *content in entries:
+        if isinstance(content[0], bytes):
+            deflate = zlib.compressobj(9, zlib.DEFLATED, -15)
+            data, size, crc = deflate.compress(content[0]) + deflate.flush(), len(content[0]), zlib.crc32(content[0])
+        else:
+            data, crc = _deflated_zeros(content[0])
+            size = content[0] * MIB if content[1] is None else content[1]
+        name = name.encode()
+        fields = struct.pack('<HHHHHIIIHH', 20, 0, 8, 0, 0, crc, len(data), size, len(name), 0)
+        central += struct.pack('<IH', 0x02014b50, 20) + fields + struct.pack('<HHHII', 0, 0, 0, 0, len(local)) + name
+        local += struct.pack('<I', 0x04034b50) + fields + name + data
+    end = struct.pack('<IHHHHIIH', 0x06054b50, 0, 0, len(entries), len(entries), len(central), len(local), 0)
+    return bytes(local + central + end)
+
+
+KML = b'''<?xml version="1.0" encoding="UTF-8"?>
+<kml xmlns="http://www.opengis.net/kml/2.2"><Placemark><Model><Link><href>model.dae</href></Link></Model>
+</Placemark></kml>
+'''
+THREE_MF_TYPES = (b'<?xml version="1.0"?><Types xmlns="http://schemas.openxmlformats.org/package/2006/'
+                  b'content-types"/>')
+THREE_MF_RELS = (b'<?xml version="1.0"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/'
+                 b'relationships"><Relationship Target="/3D/3dmodel.model" Id="rel0" Type="http://schemas.'
+                 b'microsoft.com/3dmanufacturing/2013/01/3dmodel"/></Relationships>')
+
+
+def zip_bomb(kind, mebibytes, declared=None):
+    """A KMZ or 3MF whose model inflates to that many MiB of zeros, its
+    entry declaring so or declaring declared bytes."""
+    if kind == 'kmz':
+        return zip_archive([('doc.kml', KML), ('model.dae', mebibytes, declared)])
+    if kind == '3mf':
+        return zip_archive([('[Content_Types].xml', THREE_MF_TYPES), ('_rels/.rels', THREE_MF_RELS),
+                            ('3D/3dmodel.model', mebibytes, declared)])
+    raise ValueError(kind)

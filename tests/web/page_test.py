@@ -4,6 +4,7 @@ in a real window for the first frame and the keys, msh render for the
 models the page opens. Needs the X display in DISPLAY and the normal build
 in build/. Run by tests/web-stage.sh."""
 import base64
+import contextlib
 import functools
 import os
 import re
@@ -205,13 +206,13 @@ class PageTest(unittest.TestCase):
         parts = urllib.parse.urlsplit(url)
         return parts.scheme in ('data', 'blob') or (parts.scheme == 'http' and parts.netloc == server.host)
 
-    def open_page(self, query='', path='index.html'):
-        """A new tab on the page at path, VIEW CSS pixels a pixel each;
-        returns it once its start-up open has ended (a query's open is the
-        test's to wait for). A table's case closes the tab of the one
-        before."""
+    def open_page(self, query='', path='index.html', in_browser=None):
+        """A new tab on the page at path (of the module's browser, or
+        in_browser), VIEW CSS pixels a pixel each; returns it once its
+        start-up open has ended (a query's open is the test's to wait
+        for). A table's case closes the tab of the one before."""
         self.close_tab()
-        self.tab = browser.new_tab()
+        self.tab = (in_browser or browser).new_tab()
         self.tab.follow_workers()
         for domain in ('Page', 'Network', 'Runtime'):
             self.tab.send(f'{domain}.enable')
@@ -404,6 +405,78 @@ class AddressedOutsideThePagesFolder(PageTest):
                 self.assertIn('its own folder or below it only', status['text'])
                 self.check_picture(page, viewer_after(()), pictures.rasterised_difference, 'the cylinder')
                 self.close_tab()
+
+
+def renderers_peak_kib(chromium):
+    """The peak resident memory of chromium's renderer processes (the page's
+    worker is in its tab's), in all; a process may end as it is read."""
+    peak = 0
+    for process in chromium.send('SystemInfo.getProcessInfo')['processInfo']:
+        if process['type'] != 'renderer':
+            continue
+        try:
+            with open(f"/proc/{process['id']}/status") as status:
+                peak += next(int(line.split()[1]) for line in status if line.startswith('VmHWM:'))
+        except (OSError, StopIteration):
+            pass
+    return peak
+
+
+class ZipBombs(PageTest):
+    """Zip archives small on disk that inflate far past the page's limit for
+    a file, each in a browser of its own whose renderers' peak memory is
+    held: their entries declaring so, or lying about it."""
+
+    MIB = 1024 * 1024
+    INFLATED_MIB = 384
+    BOMBS = [('honest.kmz', None, 'zip entries declare 385 MiB, more than the 256 MiB that the page opens'),
+             ('lying.kmz', 1000, 'zip entries inflate to more than the 256 MiB that the page opens'),
+             ('honest.3mf', None, 'zip entries declare 385 MiB, more than the 256 MiB that the page opens'),
+             ('lying.3mf', 1000, 'zip entries inflate to more than the 256 MiB that the page opens')]
+
+    @classmethod
+    def setUpClass(cls):
+        for name, declared, _ in cls.BOMBS:
+            bomb = model_files.zip_bomb(name.rsplit('.', 1)[1], cls.INFLATED_MIB, declared)
+            for folder in (os.path.join(work, 'files'), os.path.join(work, 'site')):
+                with open(os.path.join(folder, name), 'wb') as file:
+                    file.write(bomb)
+
+    def check_refused(self, chromium, page, name, said, shown, open_it):
+        before = renderers_peak_kib(chromium)
+        opens = page.status()['opens']
+        open_it()
+        status = page.wait_for_open(opens, name)
+        self.assertEqual(status.get('state'), 'refused', status)
+        self.assertIn(f'{name}: its {said}', status['text'])
+        self.check_picture(page, shown, pictures.difference, f'after {name}')
+        grown = (renderers_peak_kib(chromium) - before) * 1024
+        self.assertLess(grown, 256 * self.MIB, f'the renderers grew by {grown // self.MIB} MiB at their peak')
+
+    @contextlib.contextmanager
+    def browser_of_its_own(self):
+        chromium = devtools.Browser()
+        try:
+            yield chromium
+        finally:
+            try:
+                self.close_tab()
+            finally:
+                chromium.close()
+
+    def test_each_is_refused_by_its_line_picked_or_addressed_and_the_model_stays(self):
+        for name, _, said in self.BOMBS:
+            with self.subTest(f'{name}, picked'), self.browser_of_its_own() as chromium:
+                page = self.open_page(in_browser=chromium)
+                model = given_file(f'{MODEL}.msh')
+                self.open_file(page, [model], 'shown', f'{MODEL}.msh')
+                shown = self.check_picture(page, msh_render(model), pictures.rasterised_difference, 'the model')
+                self.check_refused(chromium, page, name, said, shown, lambda: page.choose_files([given_file(name)]))
+            with self.subTest(f'{name}, addressed'), self.browser_of_its_own() as chromium:
+                page = self.open_page(in_browser=chromium)
+                shown = self.check_picture(page, viewer_after(()), pictures.rasterised_difference, 'the cylinder')
+                address = server.url(f'index.html?model={name}')
+                self.check_refused(chromium, page, name, said, shown, lambda: page.tab.send('Page.navigate', url=address))
 
 
 class OneOpenAtATime(PageTest):
