@@ -91,11 +91,11 @@ function entriesOf(bytes) {
     return entries;
 }
 
-// The bytes an entry's deflated data inflates to, counted up to past most,
-// the output dropped as it comes.
-function inflatedBytes(data, most) {
+// The bytes that deflated data inflates to (raw, or in a zlib stream with
+// fflate's Unzlib), counted up to past most, the output dropped as it comes.
+export function inflatedBytes(data, most, Stream = Inflate) {
     let inflated = 0;
-    const inflate = new Inflate((chunk) => { inflated += chunk.length; });
+    const inflate = new Stream((chunk) => { inflated += chunk.length; });
     for (let at = 0; at < data.length && inflated <= most; at += CHUNK_BYTES) {
         inflate.push(data.subarray(at, at + CHUNK_BYTES), at + CHUNK_BYTES >= data.length);
     }

@@ -2,8 +2,10 @@
 two parts (a stretched sphere, smooth once normals are made, and a box beside
 it, so that every turn and mirror shows) as binary STL, ASCII PLY, OBJ, and
 glTF whose parts are two meshes under nodes of their own with the box's
-buffer in a separate .bin file; and hostile ones: zip bombs, a glTF nested
-too deeply, a PLY cut short."""
+buffer in a separate .bin file; and hostile ones: zip bombs, an FBX whose
+compressed array declares far more than it holds, a VTP whose compressed
+array inflates far past what it holds, a glTF nested too deeply, a PLY cut
+short."""
 import base64
 import json
 import os
@@ -265,3 +267,45 @@ def zip_bomb(kind, mebibytes, declared=None):
         return zip_archive([('[Content_Types].xml', THREE_MF_TYPES), ('_rels/.rels', THREE_MF_RELS),
                             ('3D/3dmodel.model', mebibytes, declared)])
     raise ValueError(kind)
+
+
+def fbx_declaring(elements):
+    """A binary FBX whose one mesh's vertices are a compressed array of
+    elements doubles, which holds a few zeros: FBXLoader makes the array as
+    large as it declares."""
+    def record(start, name, properties, property_count, children):
+        """The node record at offset start, and its end; children(offset)
+        gives the bytes of its children written from offset on."""
+        head = 13 + len(name)
+        inner = children(start + head + len(properties)) if children else b''
+        if inner:
+            inner += bytes(13)  # the null record that ends the children
+        end = start + head + len(properties) + len(inner)
+        return struct.pack('<IIIB', end, property_count, len(properties), len(name)) + name + properties + inner
+
+    zeros = zlib.compress(bytes(24))
+    vertices = b'd' + struct.pack('<III', elements, 1, len(zeros)) + zeros
+    def string(text):
+        return b'S' + struct.pack('<I', len(text)) + text
+
+    geometry = b'L' + struct.pack('<q', 1) + string(b'Geometry\x00\x01Box') + string(b'Mesh')
+    header = b'Kaydara FBX Binary  \x00\x1a\x00' + struct.pack('<I', 7400)
+    objects = record(len(header), b'Objects', b'', 0, lambda at: record(
+        at, b'Geometry', geometry, 3, lambda inner: record(inner, b'Vertices', vertices, 1, None)))
+    return header + objects + bytes(13) + bytes(176)  # the last null record, and room for the footer
+
+
+def vtp_bomb(mebibytes):
+    """A VTK XML file whose points are one zlib block of that many MiB of
+    zeros, under a header as VTK writes it (UInt32: one block, its size,
+    the last block's, its compressed size)."""
+    deflate = zlib.compressobj(9)
+    zeros = bytes(MIB)
+    block = b''.join(deflate.compress(zeros) for _ in range(mebibytes)) + deflate.flush()
+    header = struct.pack('<4I', 1, mebibytes * MIB, mebibytes * MIB, len(block))
+    text = (base64.b64encode(header) + base64.b64encode(block)).decode()
+    return (f'<?xml version="1.0"?>\n<VTKFile type="PolyData" version="1.0" byte_order="LittleEndian" '
+            f'compressor="vtkZLibDataCompressor" header_type="UInt32"><PolyData>'
+            f'<Piece NumberOfPoints="3" NumberOfPolys="0"><Points><DataArray type="Float32" '
+            f'NumberOfComponents="3" format="binary">{text}</DataArray></Points></Piece></PolyData>'
+            f'</VTKFile>\n').encode()

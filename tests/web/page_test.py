@@ -329,6 +329,11 @@ class RefusedFiles(PageTest):
         ('a damaged glTF', ['damaged.gltf'], b'{"asset": {"version": "2.0"}, "meshes": [', 'cannot read it'),
         # Three real corners, and 150 million positions of no bytes: zeros, as glTF has it.
         ('a glTF whose counts pass the limit', ['zeros.gltf'], model_files.gltf_of_zeros(150_000_000), 'accessors hold'),
+        # 364 bytes that declare 763 MiB of doubles; 520 KB whose points inflate to 384 MiB.
+        ('an FBX whose compressed array declares too much', ['declares.fbx'], model_files.fbx_declaring(100_000_000),
+         'its compressed arrays declare 763 MiB, more than the 256 MiB that the page opens'),
+        ('a VTP whose compressed array inflates too far', ['inflates.vtp'], model_files.vtp_bomb(384),
+         'its compressed arrays inflate to more than the 256 MiB that the page opens'),
         ('a glTF nested too deeply', ['nested.gltf'], model_files.nested_gltf(100_000), 'it is nested too deeply'),
         ('a binary PLY cut short', ['short.ply'], model_files.cut_binary_ply(1000, 10),
          'cannot read it: it is damaged or cut short: it declares data that it does not hold'),
