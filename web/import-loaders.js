@@ -19,6 +19,11 @@ import { VRMLLoader } from 'three/examples/jsm/loaders/VRMLLoader.js';
 import { VTKLoader } from 'three/examples/jsm/loaders/VTKLoader.js';
 import { MeshoptDecoder } from 'three/examples/jsm/libs/meshopt_decoder.module.js';
 
+import { fbxArraysRefusal } from './fbx-compressed-arrays.js';
+import { MOST_FILE_BYTES } from './model-files.js';
+import { vtkArraysRefusal } from './vtk-compressed-arrays.js';
+import { zipInflationRefusal } from './zip-inflation.js';
+
 const asScene = (object) => object;
 // A geometry's faces, if it has them; without an index these formats hold points.
 const indexedMesh = (geometry) => (geometry.index ? new Mesh(geometry) : new Points(geometry));
@@ -69,13 +74,34 @@ async function gltfCountRefusal(model, mostTriangles) {
     return items > most ? `its accessors hold ${items} items, more than the ${most} that the page takes` : null;
 }
 
+// 3MF and KMZ are zip archives, and AMF and USD files may be (they start as
+// one): what they inflate to is held against the page's limit for a file
+// before their loaders unzip them.
+async function zipRefusal(model) {
+    return zipInflationRefusal(new Uint8Array(await model.arrayBuffer()), MOST_FILE_BYTES);
+}
+async function zipRefusalIfZipped(model) {
+    const start = new Uint8Array(await model.slice(0, 2).arrayBuffer());
+    return start[0] === 0x50 && start[1] === 0x4b ? zipRefusal(model) : null;  // "PK"
+}
+
+// A binary FBX's compressed arrays are made as large as they declare, and a
+// VTK XML file's compressed blocks as large as they inflate to: each is held
+// against the page's limit for a file, in all, first.
+async function fbxRefusal(model) {
+    return fbxArraysRefusal(new Uint8Array(await model.arrayBuffer()), MOST_FILE_BYTES);
+}
+async function vtkRefusal(model) {
+    return vtkArraysRefusal(new Uint8Array(await model.arrayBuffer()), MOST_FILE_BYTES);
+}
+
 const gltf = {
     refusalBeforeReading: gltfCountRefusal,
     make: gltfLoader,
     toScene: (result) => result.scene ?? result.scenes[0] ?? new Group(),
 };
-const usd = { make: (manager) => new USDLoader(manager), toScene: asScene };
-const vtk = { make: (manager) => new VTKLoader(manager), toScene: indexedMesh };
+const usd = { refusalBeforeReading: zipRefusalIfZipped, make: (manager) => new USDLoader(manager), toScene: asScene };
+const vtk = { refusalBeforeReading: vtkRefusal, make: (manager) => new VTKLoader(manager), toScene: indexedMesh };
 
 // A binary STL's loader takes as many triangles as its header says, so the
 // count is held against the file's size, and the page's limit, first. The
@@ -109,13 +135,13 @@ const LOADERS = {
     ply: { make: (manager) => new PLYLoader(manager), toScene: indexedMesh },
     gltf,
     glb: gltf,
-    '3mf': { make: (manager) => new ThreeMFLoader(manager), toScene: asScene },
-    fbx: { make: (manager) => new FBXLoader(manager), toScene: asScene },
+    '3mf': { refusalBeforeReading: zipRefusal, make: (manager) => new ThreeMFLoader(manager), toScene: asScene },
+    fbx: { refusalBeforeReading: fbxRefusal, make: (manager) => new FBXLoader(manager), toScene: asScene },
     dae: { make: (manager) => new ColladaLoader(manager), toScene: sceneOf },
-    kmz: { make: (manager) => new KMZLoader(manager), toScene: sceneOf },
+    kmz: { refusalBeforeReading: zipRefusal, make: (manager) => new KMZLoader(manager), toScene: sceneOf },
     '3ds': { make: (manager) => new TDSLoader(manager), toScene: asScene },
     wrl: { make: (manager) => new VRMLLoader(manager), toScene: asScene },
-    amf: { make: (manager) => new AMFLoader(manager), toScene: asScene },
+    amf: { refusalBeforeReading: zipRefusalIfZipped, make: (manager) => new AMFLoader(manager), toScene: asScene },
     vtk,
     vtp: vtk,
     lwo: { make: (manager) => new LWOLoader(manager), toScene: (result) => new Group().add(...result.meshes) },

@@ -15,6 +15,7 @@ import { LoadingManager } from 'three';
 import { loadScene, refusalBeforeReading } from './import-loaders.js';
 import { companionPath, extensionOf, findCompanion, isBeside } from './model-files.js';
 import { placeParts } from './model-steps.js';
+import { reasonOf } from './refusal-reasons.js';
 import { partsOf, triangleMeshesOf } from './scene-parts.js';
 
 // Where a loader is sent for a file that it may not or cannot have: fetching
@@ -65,11 +66,6 @@ function managerFor(job, problems, blobUrls) {
         return file ? blobUrl(file) : refuse(`it names ${path}, which was not given with it`);
     });
     return { manager, modelUrl };
-}
-
-function reasonOf(error) {
-    const message = String(error?.message ?? error).replace(/^THREE\.\w+:\s*/, '');
-    return `cannot read it: ${message}`;
 }
 
 async function importModel(job) {

@@ -60,7 +60,7 @@ export function findCompanion(path, filesByName) {
     return filesByName.get(baseName(path));
 }
 
-// The address of ?model=NAME, relative to the page and of its origin, or a
+// The address of ?model=NAME, in the page's folder or below it, or a
 // refusal line.
 export function modelAddress(name, pageHref) {
     let url;
@@ -70,12 +70,24 @@ export function modelAddress(name, pageHref) {
         return { refusal: `${name}: that is no address` };
     }
     if (url.origin !== new URL(pageHref).origin) return { refusal: `${name}: the page opens models of its own site only` };
+    if (!isBeside(url.href, pageHref)) {
+        return { refusal: `${name}: the page opens models of its own folder or below it only` };
+    }
     return { url };
+}
+
+// A URL's path as a server may take it: its escaped dots and slashes
+// decoded (even beside a % that starts no escape), a backslash as a slash,
+// so that an escaped "../" climbs there.
+function servedPath(url) {
+    return url.pathname.replace(/%(2e|2f|5c)/gi, (escape) => String.fromCharCode(parseInt(escape.slice(1), 16)))
+        .replace(/\\/g, '/');
 }
 
 // Whether href lies in the folder of modelHref or below it.
 export function isBeside(href, modelHref) {
     const folder = new URL('./', modelHref);
     const url = new URL(href, modelHref);
-    return url.origin === folder.origin && url.pathname.startsWith(folder.pathname);
+    const path = servedPath(url);
+    return url.origin === folder.origin && path.startsWith(servedPath(folder)) && !path.split('/').includes('..');
 }

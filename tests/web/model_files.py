@@ -2,12 +2,16 @@
 two parts (a stretched sphere, smooth once normals are made, and a box beside
 it, so that every turn and mirror shows) as binary STL, ASCII PLY, OBJ, and
 glTF whose parts are two meshes under nodes of their own with the box's
-buffer in a separate .bin file."""
+buffer in a separate .bin file; and hostile ones: zip bombs, an FBX whose
+compressed array declares far more than it holds, a VTP whose compressed
+array inflates far past what it holds, a glTF nested too deeply, a PLY cut
+short."""
 import base64
 import json
 import os
 import math
 import struct
+import zlib
 
 
 class Part:
@@ -191,3 +195,127 @@ def gltf_of_zeros(positions):
         'meshes': [{'primitives': [{'attributes': {'POSITION': 0}, 'indices': 1}]}],
         'nodes': [{'mesh': 0}], 'scenes': [{'nodes': [0]}], 'scene': 0,
     }).encode()
+
+
+def nested_gltf(depth):
+    """A glTF of one triangle under a chain of depth nodes, each the only
+    child of the one before."""
+    corners = base64.b64encode(struct.pack('<9f', 0, 0, 0, 1, 0, 0, 0, 1, 0)).decode()
+    return json.dumps({
+        'asset': {'version': '2.0'},
+        'buffers': [{'byteLength': 36, 'uri': f'data:application/octet-stream;base64,{corners}'}],
+        'bufferViews': [{'buffer': 0, 'byteLength': 36}],
+        'accessors': [{'bufferView': 0, 'count': 3, 'componentType': 5126, 'type': 'VEC3',
+                       'min': [0, 0, 0], 'max': [1, 1, 0]}],
+        'meshes': [{'primitives': [{'attributes': {'POSITION': 0}}]}],
+        'nodes': [{'children': [i + 1]} for i in range(depth - 1)] + [{'mesh': 0}],
+        'scenes': [{'nodes': [0]}], 'scene': 0,
+    }).encode()
+
+
+def cut_binary_ply(vertices, kept):
+    """A binary PLY whose header declares vertices vertices and a face, of
+    which only kept vertices are there."""
+    header = (f'ply\nformat binary_little_endian 1.0\nelement vertex {vertices}\n'
+              'property float x\nproperty float y\nproperty float z\n'
+              'element face 1\nproperty list uchar int vertex_indices\nend_header\n').encode()
+    return header + struct.pack(f'<{3 * kept}f', *range(3 * kept))
+
+
+MIB = 1024 * 1024
+
+
+def _deflated_zeros(mebibytes):
+    """Raw deflate of that many MiB of zeros, and their CRC-32."""
+    deflate = zlib.compressobj(9, zlib.DEFLATED, -15)
+    zeros = bytes(MIB)
+    data = bytearray()
+    crc = 0
+    for _ in range(mebibytes):
+        data += deflate.compress(zeros)
+        crc = zlib.crc32(zeros, crc)
+    return bytes(data + deflate.flush()), crc
+
+
+def zip_archive(entries):
+    """A zip archive of (name, bytes) entries, each deflated, or (name, MiB
+    of zeros, declared size or None for the true one) whose entry says that
+    it inflates to what it declares."""
+    local, central = bytearray(), bytearray()
+    for name, *content in entries:
+        if isinstance(content[0], bytes):
+            deflate = zlib.compressobj(9, zlib.DEFLATED, -15)
+            data, size, crc = deflate.compress(content[0]) + deflate.flush(), len(content[0]), zlib.crc32(content[0])
+        else:
+            data, crc = _deflated_zeros(content[0])
+            size = content[0] * MIB if content[1] is None else content[1]
+        name = name.encode()
+        fields = struct.pack('<HHHHHIIIHH', 20, 0, 8, 0, 0, crc, len(data), size, len(name), 0)
+        central += struct.pack('<IH', 0x02014b50, 20) + fields + struct.pack('<HHHII', 0, 0, 0, 0, len(local)) + name
+        local += struct.pack('<I', 0x04034b50) + fields + name + data
+    end = struct.pack('<IHHHHIIH', 0x06054b50, 0, 0, len(entries), len(entries), len(central), len(local), 0)
+    return bytes(local + central + end)
+
+
+KML = b'''<?xml version="1.0" encoding="UTF-8"?>
+<kml xmlns="http://www.opengis.net/kml/2.2"><Placemark><Model><Link><href>model.dae</href></Link></Model>
+</Placemark></kml>
+'''
+THREE_MF_TYPES = (b'<?xml version="1.0"?><Types xmlns="http://schemas.openxmlformats.org/package/2006/'
+                  b'content-types"/>')
+THREE_MF_RELS = (b'<?xml version="1.0"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/'
+                 b'relationships"><Relationship Target="/3D/3dmodel.model" Id="rel0" Type="http://schemas.'
+                 b'microsoft.com/3dmanufacturing/2013/01/3dmodel"/></Relationships>')
+
+
+def zip_bomb(kind, mebibytes, declared=None):
+    """A KMZ or 3MF whose model inflates to that many MiB of zeros, its
+    entry declaring so or declaring declared bytes."""
+    if kind == 'kmz':
+        return zip_archive([('doc.kml', KML), ('model.dae', mebibytes, declared)])
+    if kind == '3mf':
+        return zip_archive([('[Content_Types].xml', THREE_MF_TYPES), ('_rels/.rels', THREE_MF_RELS),
+                            ('3D/3dmodel.model', mebibytes, declared)])
+    raise ValueError(kind)
+
+
+def fbx_declaring(elements):
+    """A binary FBX whose one mesh's vertices are a compressed array of
+    elements doubles, which holds a few zeros: FBXLoader makes the array as
+    large as it declares."""
+    def record(start, name, properties, property_count, children):
+        """The node record at offset start, and its end; children(offset)
+        gives the bytes of its children written from offset on."""
+        head = 13 + len(name)
+        inner = children(start + head + len(properties)) if children else b''
+        if inner:
+            inner += bytes(13)  # the null record that ends the children
+        end = start + head + len(properties) + len(inner)
+        return struct.pack('<IIIB', end, property_count, len(properties), len(name)) + name + properties + inner
+
+    zeros = zlib.compress(bytes(24))
+    vertices = b'd' + struct.pack('<III', elements, 1, len(zeros)) + zeros
+    def string(text):
+        return b'S' + struct.pack('<I', len(text)) + text
+
+    geometry = b'L' + struct.pack('<q', 1) + string(b'Geometry\x00\x01Box') + string(b'Mesh')
+    header = b'Kaydara FBX Binary  \x00\x1a\x00' + struct.pack('<I', 7400)
+    objects = record(len(header), b'Objects', b'', 0, lambda at: record(
+        at, b'Geometry', geometry, 3, lambda inner: record(inner, b'Vertices', vertices, 1, None)))
+    return header + objects + bytes(13) + bytes(176)  # the last null record, and room for the footer
+
+
+def vtp_bomb(mebibytes):
+    """A VTK XML file whose points are one zlib block of that many MiB of
+    zeros, under a header as VTK writes it (UInt32: one block, its size,
+    the last block's, its compressed size)."""
+    deflate = zlib.compressobj(9)
+    zeros = bytes(MIB)
+    block = b''.join(deflate.compress(zeros) for _ in range(mebibytes)) + deflate.flush()
+    header = struct.pack('<4I', 1, mebibytes * MIB, mebibytes * MIB, len(block))
+    text = (base64.b64encode(header) + base64.b64encode(block)).decode()
+    return (f'<?xml version="1.0"?>\n<VTKFile type="PolyData" version="1.0" byte_order="LittleEndian" '
+            f'compressor="vtkZLibDataCompressor" header_type="UInt32"><PolyData>'
+            f'<Piece NumberOfPoints="3" NumberOfPolys="0"><Points><DataArray type="Float32" '
+            f'NumberOfComponents="3" format="binary">{text}</DataArray></Points></Piece></PolyData>'
+            f'</VTKFile>\n').encode()

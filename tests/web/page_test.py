@@ -4,6 +4,7 @@ in a real window for the first frame and the keys, msh render for the
 models the page opens. Needs the X display in DISPLAY and the normal build
 in build/. Run by tests/web-stage.sh."""
 import base64
+import contextlib
 import functools
 import os
 import re
@@ -215,18 +216,19 @@ class PageTest(unittest.TestCase):
         parts = urllib.parse.urlsplit(url)
         return parts.scheme in ('data', 'blob') or (parts.scheme == 'http' and parts.netloc == server.host)
 
-    def open_page(self, query=''):
-        """A new tab on the page, VIEW CSS pixels a pixel each; returns
-        it once its start-up open has ended (a query's open is the test's to wait
+    def open_page(self, query='', path='index.html', in_browser=None):
+        """A new tab on the page at path (of the module's browser, or
+        in_browser), VIEW CSS pixels a pixel each; returns it once its
+        start-up open has ended (a query's open is the test's to wait
         for). A table's case closes the tab of the one before."""
         self.close_tab()
-        self.tab = browser.new_tab()
+        self.tab = (in_browser or browser).new_tab()
         self.tab.follow_workers()
         for domain in ('Page', 'Network', 'Runtime'):
             self.tab.send(f'{domain}.enable')
         self.tab.send('Emulation.setDeviceMetricsOverride', width=VIEW[0], height=VIEW[1], deviceScaleFactor=1,
                       mobile=False)
-        self.tab.send('Page.navigate', url=server.url('index.html' + query))
+        self.tab.send('Page.navigate', url=server.url(path + query))
         page = PageView(self.tab)
         if not query:
             status = page.wait_for_open(0)
@@ -337,6 +339,14 @@ class RefusedFiles(PageTest):
         ('a damaged glTF', ['damaged.gltf'], b'{"asset": {"version": "2.0"}, "meshes": [', 'cannot read it'),
         # Three real corners, and 150 million positions of no bytes: zeros, as glTF has it.
         ('a glTF whose counts pass the limit', ['zeros.gltf'], model_files.gltf_of_zeros(150_000_000), 'accessors hold'),
+        # 364 bytes that declare 763 MiB of doubles; 520 KB whose points inflate to 384 MiB.
+        ('an FBX whose compressed array declares too much', ['declares.fbx'], model_files.fbx_declaring(100_000_000),
+         'its compressed arrays declare 763 MiB, more than the 256 MiB that the page opens'),
+        ('a VTP whose compressed array inflates too far', ['inflates.vtp'], model_files.vtp_bomb(384),
+         'its compressed arrays inflate to more than the 256 MiB that the page opens'),
+        ('a glTF nested too deeply', ['nested.gltf'], model_files.nested_gltf(100_000), 'it is nested too deeply'),
+        ('a binary PLY cut short', ['short.ply'], model_files.cut_binary_ply(1000, 10),
+         'cannot read it: it is damaged or cut short: it declares data that it does not hold'),
         ('an unsupported kind', ['points.xyz'], b'0 0 0\n1 0 0\n0 1 0\n', 'xyz'),
         ('an empty file', ['empty.stl'], b'', 'empty'),
         # Sparse: refused by its size, before a byte of it is read.
@@ -388,6 +398,100 @@ class AddressedModels(PageTest):
                 self.assertEqual(status.get('state'), 'refused', status)
                 self.check_picture(page, viewer_after(()), pictures.rasterised_difference, 'the cylinder')
                 self.close_tab()
+
+
+class AddressedOutsideThePagesFolder(PageTest):
+    """A page below the site's root opens models of its own folder or below
+    it only, however the climb out is written."""
+
+    CLIMBS = ['../other/x.stl', '/other/x.stl', '%2e%2e/other/x.stl', '..%2fother%2fx.stl', '..%5Cother%5Cx.stl']
+
+    def test_a_model_outside_it_is_refused_and_the_cylinder_stays(self):
+        site = os.path.join(work, 'site')
+        shutil.copytree(PAGE, os.path.join(site, 'page'))
+        os.makedirs(os.path.join(site, 'other'))
+        model_files.write_model(os.path.join(site, 'other'), 'x', 'stl', model_files.two_part_model())
+        for name in self.CLIMBS:
+            with self.subTest(name):
+                # As written: the page decodes the query's value once.
+                page = self.open_page('?model=' + urllib.parse.quote(name, safe='/%'), path='page/index.html')
+                status = page.wait_for_open(0)
+                self.assertEqual(status.get('state'), 'refused', status)
+                self.assertIn('its own folder or below it only', status['text'])
+                self.check_picture(page, viewer_after(()), pictures.rasterised_difference, 'the cylinder')
+                self.close_tab()
+
+
+def renderers_peak_kib(chromium):
+    """The peak resident memory of chromium's renderer processes (the page's
+    worker is in its tab's), in all; a process may end as it is read."""
+    peak = 0
+    for process in chromium.send('SystemInfo.getProcessInfo')['processInfo']:
+        if process['type'] != 'renderer':
+            continue
+        try:
+            with open(f"/proc/{process['id']}/status") as status:
+                peak += next(int(line.split()[1]) for line in status if line.startswith('VmHWM:'))
+        except (OSError, StopIteration):
+            pass
+    return peak
+
+
+class ZipBombs(PageTest):
+    """Zip archives small on disk that inflate far past the page's limit for
+    a file, each in a browser of its own whose renderers' peak memory is
+    held: their entries declaring so, or lying about it."""
+
+    MIB = 1024 * 1024
+    INFLATED_MIB = 384
+    BOMBS = [('honest.kmz', None, 'zip entries declare 385 MiB, more than the 256 MiB that the page opens'),
+             ('lying.kmz', 1000, 'zip entries inflate to more than the 256 MiB that the page opens'),
+             ('honest.3mf', None, 'zip entries declare 385 MiB, more than the 256 MiB that the page opens'),
+             ('lying.3mf', 1000, 'zip entries inflate to more than the 256 MiB that the page opens')]
+
+    @classmethod
+    def setUpClass(cls):
+        for name, declared, _ in cls.BOMBS:
+            bomb = model_files.zip_bomb(name.rsplit('.', 1)[1], cls.INFLATED_MIB, declared)
+            for folder in (os.path.join(work, 'files'), os.path.join(work, 'site')):
+                with open(os.path.join(folder, name), 'wb') as file:
+                    file.write(bomb)
+
+    def check_refused(self, chromium, page, name, said, shown, open_it):
+        before = renderers_peak_kib(chromium)
+        opens = page.status()['opens']
+        open_it()
+        status = page.wait_for_open(opens, name)
+        self.assertEqual(status.get('state'), 'refused', status)
+        self.assertIn(f'{name}: its {said}', status['text'])
+        self.check_picture(page, shown, pictures.difference, f'after {name}')
+        grown = (renderers_peak_kib(chromium) - before) * 1024
+        self.assertLess(grown, 256 * self.MIB, f'the renderers grew by {grown // self.MIB} MiB at their peak')
+
+    @contextlib.contextmanager
+    def browser_of_its_own(self):
+        chromium = devtools.Browser()
+        try:
+            yield chromium
+        finally:
+            try:
+                self.close_tab()
+            finally:
+                chromium.close()
+
+    def test_each_is_refused_by_its_line_picked_or_addressed_and_the_model_stays(self):
+        for name, _, said in self.BOMBS:
+            with self.subTest(f'{name}, picked'), self.browser_of_its_own() as chromium:
+                page = self.open_page(in_browser=chromium)
+                model = given_file(f'{MODEL}.msh')
+                self.open_file(page, [model], 'shown', f'{MODEL}.msh')
+                shown = self.check_picture(page, msh_render(model), pictures.rasterised_difference, 'the model')
+                self.check_refused(chromium, page, name, said, shown, lambda: page.choose_files([given_file(name)]))
+            with self.subTest(f'{name}, addressed'), self.browser_of_its_own() as chromium:
+                page = self.open_page(in_browser=chromium)
+                shown = self.check_picture(page, viewer_after(()), pictures.rasterised_difference, 'the cylinder')
+                address = server.url(f'index.html?model={name}')
+                self.check_refused(chromium, page, name, said, shown, lambda: page.tab.send('Page.navigate', url=address))
 
 
 class OneOpenAtATime(PageTest):

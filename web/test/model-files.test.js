@@ -46,7 +46,7 @@ test('a companion is found by its path, else by its base name', () => {
     assert.equal(findCompanion('b.bin', files), undefined);
 });
 
-test('?model= addresses: of the page\'s site only, and their files beside them', () => {
+test('?model= addresses: of the page\'s folder or below only, and their files beside them', () => {
     const page = 'http://127.0.0.1:8080/index.html?model=x';
     assert.equal(modelAddress('models/a.gltf', page).url.href, 'http://127.0.0.1:8080/models/a.gltf');
     assert.equal(modelAddress('/a.stl', page).url.href, 'http://127.0.0.1:8080/a.stl');
@@ -55,10 +55,36 @@ test('?model= addresses: of the page\'s site only, and their files beside them',
     assert.ok(modelAddress('//elsewhere.example/a.stl', page).refusal);
     assert.ok(modelAddress('http://127.0.0.1:9999/a.stl', page).refusal);
 
+    // A page below the site's root: its folder and below, however the climb is written.
+    const below = 'http://127.0.0.1:8080/page/index.html';
+    const cases = [
+        ['a.stl', 'http://127.0.0.1:8080/page/a.stl'],
+        ['models/a.gltf', 'http://127.0.0.1:8080/page/models/a.gltf'],
+        ['/page/a.stl', 'http://127.0.0.1:8080/page/a.stl'],
+        ['models/../a.stl', 'http://127.0.0.1:8080/page/a.stl'],
+        ['100%.stl', 'http://127.0.0.1:8080/page/100%.stl'],
+        ['../other/x.stl', null],
+        ['/other/x.stl', null],
+        ['%2e%2e/other/x.stl', null],
+        ['.%2E/other/x.stl', null],
+        ['..%2fother%2fx.stl', null],
+        ['models/..%2F..%2Fx.stl', null],
+        ['..%5cother%5cx.stl', null],
+        ['..\\other\\x.stl', null],
+        ['..%2f100%.stl', null],
+        ['/pageX/a.stl', null],
+    ];
+    for (const [name, href] of cases) {
+        const address = modelAddress(name, below);
+        if (href) assert.equal(address.url?.href, href, name);
+        else assert.equal(address.refusal, `${name}: the page opens models of its own folder or below it only`, name);
+    }
+
     const model = 'http://127.0.0.1:8080/models/a.gltf';
     assert.ok(isBeside('http://127.0.0.1:8080/models/a.bin', model));
     assert.ok(isBeside('http://127.0.0.1:8080/models/textures/w.png', model));
     assert.ok(!isBeside('http://127.0.0.1:8080/models/../secret.bin', model));
+    assert.ok(!isBeside('http://127.0.0.1:8080/models/..%2Fsecret.bin', model));
     assert.ok(!isBeside('http://127.0.0.1:8080/modelsX/a.bin', model));
     assert.ok(!isBeside('http://elsewhere.example/models/a.bin', model));
 });
