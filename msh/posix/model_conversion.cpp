@@ -5,10 +5,9 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
-#include <cstring>
-#include <filesystem>
 
 #include "isolated_import.h"
+#include "out_file.h"
 #include "progress_bar.h"
 #include "regular_file.h"
 #include "replacing_file.h"
@@ -46,20 +45,13 @@ void PrintSummary(const std::string& in, const std::string& to, const ImportSumm
 
 }  // namespace
 
-Status CheckFolderFor(const std::string& out) {
-    const std::filesystem::path folder = std::filesystem::path(out).parent_path();
-    std::error_code error;
-    if (std::filesystem::is_directory(folder.empty() ? "." : folder, error)) return {};
-    return Failure{"cannot write it: " + (error ? error.message() : std::string(std::strerror(ENOTDIR)))};
-}
-
 int ConvertModel(const std::string& in, const std::string& out, const ConvertOptions& options) {
     const auto start = Clock::now();
     // Checked before the importer and its time limit start.
     const Status regular = CheckRegularFile(in);
     if (!regular) return Report(in, regular.reason()), 1;
-    const Status folder = CheckFolderFor(out);
-    if (!folder) return Report(out, folder.reason()), 1;
+    const Status writable = CheckOutFor(out);
+    if (!writable) return Report(out, writable.reason()), 1;
 
     errno = 0;
     ReplacingFile target(out.c_str());

@@ -2,7 +2,10 @@
 // of a converted model as a PNG file, and one error line for bad input.
 #include <gtest/gtest.h>
 
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <climits>
 #include <cmath>
@@ -367,6 +370,53 @@ TEST_F(ModelRenderTest, AnOutThatIsALinkWritesTheLinkedFile) {
     ASSERT_EQ(Msh({"render", directory.File("cube.obj"), directory.File("link.png")}).status, 0);
     EXPECT_TRUE(std::filesystem::is_symlink(directory.File("link.png")));
     EXPECT_EQ(Picture(directory.File("pictures/cube.png")).picture.width, 400);
+}
+
+// An OUT that is there and is no regular file is refused before any work, in
+// one line: a FIFO would hold the writer until someone read it (nobody does
+// here), a device or a socket is no place for a picture or a mesh file. A
+// link the user names is followed as ever, and what it leads to decides.
+TEST_F(ModelRenderTest, AnOutThatIsNotARegularFileIsRefusedAtOnce) {
+    WriteText(directory.File("cube.obj"), CubeAsObj(Cube({0, 0, 0}, 1), false));
+    for (const char* fifo : {"fifo.png", "fifo.msh"}) ASSERT_EQ(mkfifo(directory.File(fifo).c_str(), 0600), 0);
+    std::filesystem::create_symlink("fifo.png", directory.File("to-fifo.png"));
+    std::filesystem::create_symlink("/dev/null", directory.File("null.png"));
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const std::string socketPath = directory.File("socket.png");
+    ASSERT_LT(socketPath.size(), sizeof address.sun_path);
+    std::strcpy(address.sun_path, socketPath.c_str());
+    const int listener = socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_EQ(bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    close(listener);  // its name stays, a socket
+
+    const std::string fifo = "it is a FIFO, not a regular file";
+    const struct {
+        std::vector<std::string> arguments;
+        std::string line;
+    } cases[] = {
+        {{"render", "cube.obj", "fifo.png"}, "msh: fifo.png: cannot write it: " + fifo},
+        {{"render", "cube.obj", "to-fifo.png"}, "msh: to-fifo.png: cannot write it: " + fifo},
+        {{"thumbnail", "cube.obj", "fifo.png", "64"}, "msh: fifo.png: cannot write it: " + fifo},
+        {{"convert", "cube.obj", "fifo.msh"}, "msh: fifo.msh: cannot write it: " + fifo},
+        {{"render", "cube.obj", "null.png"},
+         "msh: null.png: cannot write it: it is a character device, not a regular file"},
+        {{"render", "cube.obj", "socket.png"}, "msh: socket.png: cannot write it: it is a socket, not a regular file"},
+        {{"thumbnail", "cube.obj", "socket.png", "64"},
+         "msh: socket.png: cannot write it: it is a socket, not a regular file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(Joined(c.arguments));
+        std::vector<std::string> args{MSH_PATH};
+        args.insert(args.end(), c.arguments.begin(), c.arguments.end());
+        WindowProgram msh(args, Options(directory.path()));
+        EXPECT_EQ(msh.WaitForExit(60), 1);
+        EXPECT_EQ(msh.Errors(), c.line + "\n");
+        EXPECT_EQ(msh.Output(), "");
+        EXPECT_TRUE(TemporaryFolderGone());
+    }
+    EXPECT_TRUE(std::filesystem::is_fifo(directory.File("fifo.png")));
+    EXPECT_TRUE(std::filesystem::is_socket(socketPath));
 }
 
 // The smallest box around the pixels that are not the background.
