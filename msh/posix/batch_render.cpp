@@ -71,7 +71,7 @@ bool StartJob(Job& job, const std::vector<std::string>& args) {
         dup2(output[1], STDOUT_FILENO);
         dup2(errors[1], STDERR_FILENO);
         execv("/proc/self/exe", argv.data());  // this msh, whatever its path has come to name since
-        std::fprintf(stderr, "msh: %s: cannot start msh for it: %s\n", job.in.c_str(), std::strerror(errno));
+        std::fprintf(stderr, "msh: %s: cannot start msh for it: %s\n", Printable(job.in).c_str(), std::strerror(errno));
         _exit(127);
     }
     close(output[1]);

@@ -26,18 +26,18 @@ using Clock = std::chrono::steady_clock;
 void PrintSummary(const std::string& in, const std::string& to, const ImportSummary& model, bool fitted,
                   Clock::time_point start) {
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    const std::string toOut = to.empty() ? "" : " to " + to;
+    const std::string toOut = to.empty() ? "" : " to " + Printable(to);
     const std::string triangles = Count(model.triangles, "triangle");
     if (model.meshFile) {
-        std::printf("msh: %s: copied %s record for record%s in %.2f s\n", in.c_str(), triangles.c_str(), toOut.c_str(),
-                    seconds);
+        std::printf("msh: %s: copied %s record for record%s in %.2f s\n", Printable(in).c_str(), triangles.c_str(),
+                    toOut.c_str(), seconds);
         return;
     }
     char fit[64] = "not fitted";
     if (fitted) std::snprintf(fit, sizeof fit, "fitted, scale %g", model.fitScale);
     std::printf("msh: %s: %s %s%s (normals: %ld from the file, %ld generated; dropped %s, %s and %s; %s) in "
                 "%.2f s\n",
-                in.c_str(), to.empty() ? "read" : "wrote", triangles.c_str(), toOut.c_str(),
+                Printable(in).c_str(), to.empty() ? "read" : "wrote", triangles.c_str(), toOut.c_str(),
                 model.trianglesWithFileNormals, model.trianglesWithGeneratedNormals,
                 Count(model.pointsDropped, "point").c_str(), Count(model.linesDropped, "line").c_str(),
                 Count(model.zeroAreaTrianglesDropped, "zero-area triangle").c_str(), fit, seconds);

@@ -419,6 +419,42 @@ TEST_F(ModelRenderTest, AnOutThatIsNotARegularFileIsRefusedAtOnce) {
     EXPECT_TRUE(std::filesystem::is_socket(socketPath));
 }
 
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    for (std::size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+        lines.push_back(text.substr(start, end - start));
+    return lines;
+}
+
+// A name that would drive the terminal (ESC ] 0 ; ... BEL retitles it) or
+// split a line is escaped in every line that names it, success lines too.
+TEST_F(ModelRenderTest, NamesAreEscapedInTheLinesOfSuccess) {
+    const std::string name = "e\033]0;PWNED\a\nx", shown = "e\\x1B]0;PWNED\\x07\\x0Ax";
+    WriteText(directory.File(name + ".obj"), CubeAsObj(Cube({0, 0, 0}, 1), false));
+    const struct {
+        std::vector<std::string> arguments;
+        std::vector<std::string> lineStarts;  // one a line
+    } cases[] = {
+        {{"convert", name + ".obj", name + ".msh"},
+         {"msh: " + shown + ".obj: wrote 12 triangles to " + shown + ".msh ("}},
+        {{"convert", name + ".msh", name + "-copy.msh"},
+         {"msh: " + shown + ".msh: copied 12 triangles record for record to " + shown + "-copy.msh in "}},
+        {{"render", name + ".obj", name + ".png"}, {"msh: " + shown + ".obj: read 12 triangles ("}},
+        {{"thumbnail", name + ".obj", name + "-t.png", "32"}, {"msh: " + shown + ".obj: read 12 triangles ("}},
+        {{"render", name + ".obj", "--out-dir", name},
+         {"msh: " + shown + ".obj: read 12 triangles (", "msh: 1 model into " + shown + ": 1 rendered, "}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(Joined(c.arguments));
+        const RunResult run = Msh(c.arguments, directory.path());
+        EXPECT_EQ(run.status, 0) << run.errors;
+        const std::vector<std::string> lines = Lines(run.output);
+        ASSERT_EQ(lines.size(), c.lineStarts.size()) << run.output;
+        for (std::size_t i = 0; i < lines.size(); ++i) EXPECT_EQ(lines[i].rfind(c.lineStarts[i], 0), 0u) << lines[i];
+        EXPECT_EQ(run.output.find_first_of("\033\a"), std::string::npos) << run.output;
+    }
+}
+
 // The smallest box around the pixels that are not the background.
 struct Box {
     int left, top, right, bottom;
