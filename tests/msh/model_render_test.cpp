@@ -419,6 +419,36 @@ TEST_F(ModelRenderTest, AnOutThatIsNotARegularFileIsRefusedAtOnce) {
     EXPECT_TRUE(std::filesystem::is_socket(socketPath));
 }
 
+// "--" ends the options, as for every Unix tool: a model named like an
+// option needs no "./", and what follows is a file, however it looks.
+TEST_F(ModelRenderTest, TwoDashesEndTheOptions) {
+    WriteText(directory.File("-x.obj"), CubeAsObj(Cube({0, 0, 0}, 1), false));
+    ASSERT_EQ(Msh({"cylinder", "./-c.msh"}, directory.path()).status, 0);
+    const struct {
+        std::vector<std::string> arguments;
+        const char* written;  // or nullptr
+    } cases[] = {
+        {{"convert", "--", "-x.obj", "-x.msh"}, "-x.msh"},
+        {{"convert", "--no-fit", "--", "-x.obj", "-y.msh"}, "-y.msh"},
+        {{"render", "--size", "40x30", "--", "-x.obj", "-x.png"}, "-x.png"},
+        {{"render", "--out-dir", "pictures", "--", "-x.obj"}, "pictures/-x.png"},
+        {{"thumbnail", "--", "-x.obj", "-t.png", "32"}, "-t.png"},
+        {{"info", "--", "-c.msh"}, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(Joined(c.arguments));
+        const RunResult run = Msh(c.arguments, directory.path());
+        EXPECT_EQ(run.status, 0) << run.errors;
+        EXPECT_EQ(run.errors, "");
+        if (c.written) {
+            EXPECT_TRUE(std::filesystem::is_regular_file(directory.File(c.written)));
+        }
+    }
+    const RunResult late = Msh({"convert", "--", "-x.obj", "-z.msh", "--no-fit"}, directory.path());
+    EXPECT_EQ(late.status, 2);
+    EXPECT_EQ(late.errors, "msh: convert: unexpected argument '--no-fit'; see msh convert --help\n");
+}
+
 std::vector<std::string> Lines(const std::string& text) {
     std::vector<std::string> lines;
     for (std::size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
