@@ -611,6 +611,12 @@ TEST_F(ModelRenderTest, AManyColouredRampGivesAQuantisedGifAndOneLine) {
     EXPECT_EQ(rendered.status, 0);
     EXPECT_EQ(rendered.errors,
               "msh: many.gif: its frames have more colours than one GIF palette holds (256): they are quantised\n");
+    // A batch's line names the picture where the batch puts it.
+    const RunResult batch =
+        Msh({"render", "cube.obj", "--out-dir", "pictures", "--turntable", "2", "--ramp", "many.dib"}, directory.path());
+    EXPECT_EQ(batch.status, 0);
+    EXPECT_EQ(batch.errors, "msh: pictures/cube.gif: its frames have more colours than one GIF palette holds (256): "
+                            "they are quantised\n");
     const GifRead gif = Gif(directory.File("many.gif"));
     ASSERT_EQ(gif.frames.size(), 2u);
     // Each frame is its picture with the shades' colours near their own.
