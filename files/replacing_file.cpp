@@ -68,7 +68,13 @@ bool SyncFolder(const std::string& folder) {
 ReplacingFile::ReplacingFile(const char* targetName) : targetName_(targetName) {
     if (!FindFinalTarget(targetName_)) return;
     if (ExistsAsNonRegularFile(targetName_)) {
-        stream_ = std::fopen(targetName_.c_str(), "wb");
+        // Opened without waiting for a reader: a FIFO that none reads fails
+        // at once (ENXIO) instead of holding the writer for ever.
+        const int fd = open(targetName_.c_str(), O_WRONLY | O_TRUNC | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) return;
+        fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+        stream_ = fdopen(fd, "wb");
+        if (!stream_) close(fd);
         return;
     }
     // A file with no name yet in the target's folder: nothing is left of it,

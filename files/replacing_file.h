@@ -13,7 +13,8 @@
 // syncs the folder so that the new name has reached it too. On Linux the
 // temporary file has no name until Commit (O_TMPFILE, where the file system
 // has it), so that nothing is left of it even when the process is killed. Anything else
-// that exists (a device, a pipe) is written directly. A ReplacingFile
+// that exists (a device, a pipe) is written directly, opened without waiting
+// for a reader: a FIFO that none reads fails at once. A ReplacingFile
 // destroyed without a successful Commit removes its temporary file and leaves
 // the target untouched; on POSIX systems the temporary file is registered in
 // temporary_files.h, so a signal handled there removes it too. On Windows

@@ -291,11 +291,13 @@ struct Parser {
 // gives them all, and nothing else.
 std::optional<int> ParseThumbnail(const std::vector<std::string>& args, MshCommand& command) {
     const std::string name = "thumbnail";
-    const std::vector<std::string> files(args.begin() + 1, args.end());
-    for (const std::string& arg : files) {
-        if (arg == "--help" || arg == "-h") return PrintHelp(name), 0;
-        if (arg.size() > 1 && arg[0] == '-') return Mistake(name, "unknown option '" + arg + "'");
+    std::vector<std::string> files(args.begin() + 1, args.end());
+    const auto endOfOptions = std::find(files.begin(), files.end(), "--");
+    for (auto arg = files.begin(); arg != endOfOptions; ++arg) {
+        if (*arg == "--help" || *arg == "-h") return PrintHelp(name), 0;
+        if (arg->size() > 1 && (*arg)[0] == '-') return Mistake(name, "unknown option '" + *arg + "'");
     }
+    if (endOfOptions != files.end()) files.erase(endOfOptions);
     const Status read = ReadThumbnail(files, command);
     if (!read) return Mistake(name, read.reason());
     const Status out = CheckOut(name, command.out);
@@ -461,10 +463,14 @@ std::optional<int> ParseCommandLine(int argc, char** argv, MshCommand& command) 
     } catch (const CLI::ParseError& error) {
         return Mistake(name, error.what());
     }
-    const std::vector<std::string> extras = app.remaining();
+    // The "--" that ends the options is no extra; what follows it is no option.
+    std::vector<std::string> extras = app.remaining();
+    const auto endOfOptions = std::find(extras.begin(), extras.end(), "--");
+    const bool firstBeforeTheEnd = endOfOptions != extras.begin();
+    if (endOfOptions != extras.end()) extras.erase(endOfOptions);
     if (!extras.empty()) {
         const std::string& extra = extras.front();
-        const bool option = extra.size() > 1 && extra[0] == '-';
+        const bool option = firstBeforeTheEnd && extra.size() > 1 && extra[0] == '-';
         return Mistake(name, (option ? "unknown option '" : "unexpected argument '") + extra + "'");
     }
     const bool batch = name == "render" && app.count("--out-dir") > 0;

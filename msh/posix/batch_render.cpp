@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <sched.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -19,6 +20,7 @@
 
 #include "batch_names.h"
 #include "converted_model_run.h"
+#include "out_file.h"
 #include "passed_signals.h"
 #include "report.h"
 
@@ -42,13 +44,35 @@ std::size_t SharedMemoryMiB(int jobs) {
     return std::clamp(physicalMiB / std::size_t(jobs), kMinImportMemoryMiB, fallback);
 }
 
-// A file's name as its msh render takes it: an argument, never an option.
-std::string NotAnOption(const std::string& in) { return in.rfind('-', 0) == 0 ? "./" + in : in; }
+// What stands at a picture's name in the batch's folder, seen without
+// following a link. The name is the batch's own: a link there is replaced by
+// the picture, never written through, and anything else that is not a
+// regular file (a FIFO would hold the job for ever) is refused.
+struct NameInFolder {
+    bool regularFile = false, link = false;
+    mode_t permissions = 0;  // a regular file's, which its replacement keeps
+    std::string refusal;     // why the picture can't go there, or empty
+};
+
+NameInFolder Look(const std::string& out) {
+    struct stat info;
+    if (lstat(out.c_str(), &info) != 0) return {};  // free, or the rename says why not
+    if (S_ISREG(info.st_mode)) return {true, false, info.st_mode & 07777, ""};
+    if (S_ISLNK(info.st_mode)) return {false, true, 0, ""};
+    return {false, false, 0, out + " is " + NotRegularKind(info.st_mode) + ", not a regular file"};
+}
+
+void ReplaceAll(std::string& text, const std::string& from, const std::string& to) {
+    for (std::size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size())
+        text.replace(at, from.size(), to);
+}
 
 // One model's msh render, its words held until it ends so that the jobs'
-// lines never mix.
+// lines never mix. It writes the picture into the batch's private folder,
+// from where it is renamed to out: a rename replaces a link, and opens
+// nothing.
 struct Job {
-    std::string in;
+    std::string in, out, written;
     pid_t pid = -1;
     int output = -1, errors = -1;  // its standard output and error, to their ends
     std::string said, saidAsError;
@@ -71,7 +95,7 @@ bool StartJob(Job& job, const std::vector<std::string>& args) {
         dup2(output[1], STDOUT_FILENO);
         dup2(errors[1], STDERR_FILENO);
         execv("/proc/self/exe", argv.data());  // this msh, whatever its path has come to name since
-        std::fprintf(stderr, "msh: %s: cannot start msh for it: %s\n", job.in.c_str(), std::strerror(errno));
+        std::fprintf(stderr, "msh: %s: cannot start msh for it: %s\n", Printable(job.in).c_str(), std::strerror(errno));
         _exit(127);
     }
     close(output[1]);
@@ -112,6 +136,27 @@ void HearJobs(std::list<Job>& running) {
         if (waits[i].revents) ReadSome(*targets[i].first, *targets[i].second);
 }
 
+// Moves a job's picture to its name in the folder; false after one line
+// saying why not.
+bool PlacePicture(const Job& job, const std::string& folder) {
+    const NameInFolder there = Look(job.out);
+    if (!there.refusal.empty()) return Report(job.in, "not rendered, " + there.refusal), false;
+    if (there.regularFile) chmod(job.written.c_str(), there.permissions);
+    if (rename(job.written.c_str(), job.out.c_str()) != 0)
+        return Report(job.out, std::string("cannot write it: ") + std::strerror(errno)), false;
+    // The new name reaches the disk with the folder.
+    const int synced = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (synced >= 0) {
+        fsync(synced);
+        close(synced);
+    }
+    if (there.link)
+        std::printf("msh: %s: was a link: replaced by the picture of %s, the file it led to left as it was (a batch "
+                    "writes only files of its own in its folder)\n",
+                    Printable(job.out).c_str(), Printable(job.in).c_str());
+    return true;
+}
+
 }  // namespace
 
 int RenderBatch(const MshCommand& command) {
@@ -126,6 +171,11 @@ int RenderBatch(const MshCommand& command) {
     if (error) return Report(command.outDir, "cannot make the folder: " + error.message()), 1;
     if (!std::filesystem::is_directory(command.outDir, error))
         return Report(command.outDir, "is not a folder"), 1;
+    // Where the jobs write, which no one else can: the folder's own names are
+    // only ever renamed onto.
+    std::string privateFolder = (std::filesystem::path(command.outDir) / ".msh-batch-XXXXXX").string();
+    if (!mkdtemp(privateFolder.data()))
+        return Report(command.outDir, std::string("cannot write in it: ") + std::strerror(errno)), 1;
 
     const int jobs = std::min<int>(command.jobs > 0 ? command.jobs : CoreCount(), int(command.ins.size()));
     std::vector<std::string> shared{std::filesystem::read_symlink("/proc/self/exe", error).string(), "render"};
@@ -145,16 +195,25 @@ int RenderBatch(const MshCommand& command) {
     while ((next < command.ins.size() && !Interruption()) || !running.empty()) {
         while (next < command.ins.size() && int(running.size()) < jobs && !Interruption()) {
             const std::string& in = command.ins[next++];
-            const std::string out = (std::filesystem::path(command.outDir) / PictureName(in, command.pictureExtension)).string();
-            if (command.skipExisting && std::filesystem::exists(out, error)) {
+            const std::string name = PictureName(in, command.pictureExtension);
+            const std::string out = (std::filesystem::path(command.outDir) / name).string();
+            const NameInFolder there = Look(out);
+            if (!there.refusal.empty()) {
+                Report(in, "not rendered, " + there.refusal);
+                ++failed;
+                continue;
+            }
+            if (command.skipExisting && there.regularFile) {
                 std::printf("msh: %s: skipped, %s is there already\n", Printable(in).c_str(), Printable(out).c_str());
                 ++skipped;
                 continue;
             }
             Job job;
             job.in = in;
+            job.out = out;
+            job.written = privateFolder + "/" + name;
             std::vector<std::string> args = shared;
-            args.insert(args.end(), {NotAnOption(in), NotAnOption(out)});
+            args.insert(args.end(), {"--", in, job.written});
             if (StartJob(job, args)) {
                 running.push_back(std::move(job));
             } else if (!Interruption()) {
@@ -169,16 +228,21 @@ int RenderBatch(const MshCommand& command) {
                 continue;
             }
             const int status = WaitForChild(job->pid);
+            // Its words name the picture by the name it is given.
+            for (std::string* said : {&job->said, &job->saidAsError})
+                ReplaceAll(*said, Printable(job->written), Printable(job->out));
             std::fputs(job->said.c_str(), stdout);
             std::fflush(stdout);
             std::fputs(job->saidAsError.c_str(), stderr);
-            const bool whole = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+            bool whole = WIFEXITED(status) && WEXITSTATUS(status) == 0;
             if (!whole && job->saidAsError.empty() && !Interruption())
                 Report(job->in, "its msh render failed with no word");
+            if (whole) whole = PlacePicture(*job, command.outDir);
             ++(whole ? rendered : failed);
             job = running.erase(job);
         }
     }
+    std::filesystem::remove_all(privateFolder, error);
     if (Interruption()) EndBySignal(Interruption());
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     const std::size_t models = command.ins.size();

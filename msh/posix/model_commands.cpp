@@ -7,6 +7,7 @@
 #include "converted_model_run.h"
 #include "desktop_notice.h"
 #include "model_conversion.h"
+#include "out_file.h"
 #include "program_paths.h"
 #include "report.h"
 #include "temporary_files.h"
@@ -44,8 +45,8 @@ int RunModelCommand(const MshCommand& command) {
         if (!small) return Report(command.in, small.reason()), 1;
     }
     // The renderer runs in the temporary folder: OUT is named from here.
-    const Status folder = CheckFolderFor(command.out);
-    if (!folder) return Report(command.out, folder.reason()), 1;
+    const Status writable = CheckOutFor(command.out);
+    if (!writable) return Report(command.out, writable.reason()), 1;
     std::error_code error;
     const std::string out = std::filesystem::absolute(command.out, error).string();
     if (error) return Report(command.out, error.message()), 1;

@@ -5,10 +5,9 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
-#include <cstring>
-#include <filesystem>
 
 #include "isolated_import.h"
+#include "out_file.h"
 #include "progress_bar.h"
 #include "regular_file.h"
 #include "replacing_file.h"
@@ -27,18 +26,18 @@ using Clock = std::chrono::steady_clock;
 void PrintSummary(const std::string& in, const std::string& to, const ImportSummary& model, bool fitted,
                   Clock::time_point start) {
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    const std::string toOut = to.empty() ? "" : " to " + to;
+    const std::string toOut = to.empty() ? "" : " to " + Printable(to);
     const std::string triangles = Count(model.triangles, "triangle");
     if (model.meshFile) {
-        std::printf("msh: %s: copied %s record for record%s in %.2f s\n", in.c_str(), triangles.c_str(), toOut.c_str(),
-                    seconds);
+        std::printf("msh: %s: copied %s record for record%s in %.2f s\n", Printable(in).c_str(), triangles.c_str(),
+                    toOut.c_str(), seconds);
         return;
     }
     char fit[64] = "not fitted";
     if (fitted) std::snprintf(fit, sizeof fit, "fitted, scale %g", model.fitScale);
     std::printf("msh: %s: %s %s%s (normals: %ld from the file, %ld generated; dropped %s, %s and %s; %s) in "
                 "%.2f s\n",
-                in.c_str(), to.empty() ? "read" : "wrote", triangles.c_str(), toOut.c_str(),
+                Printable(in).c_str(), to.empty() ? "read" : "wrote", triangles.c_str(), toOut.c_str(),
                 model.trianglesWithFileNormals, model.trianglesWithGeneratedNormals,
                 Count(model.pointsDropped, "point").c_str(), Count(model.linesDropped, "line").c_str(),
                 Count(model.zeroAreaTrianglesDropped, "zero-area triangle").c_str(), fit, seconds);
@@ -46,20 +45,13 @@ void PrintSummary(const std::string& in, const std::string& to, const ImportSumm
 
 }  // namespace
 
-Status CheckFolderFor(const std::string& out) {
-    const std::filesystem::path folder = std::filesystem::path(out).parent_path();
-    std::error_code error;
-    if (std::filesystem::is_directory(folder.empty() ? "." : folder, error)) return {};
-    return Failure{"cannot write it: " + (error ? error.message() : std::string(std::strerror(ENOTDIR)))};
-}
-
 int ConvertModel(const std::string& in, const std::string& out, const ConvertOptions& options) {
     const auto start = Clock::now();
     // Checked before the importer and its time limit start.
     const Status regular = CheckRegularFile(in);
     if (!regular) return Report(in, regular.reason()), 1;
-    const Status folder = CheckFolderFor(out);
-    if (!folder) return Report(out, folder.reason()), 1;
+    const Status writable = CheckOutFor(out);
+    if (!writable) return Report(out, writable.reason()), 1;
 
     errno = 0;
     ReplacingFile target(out.c_str());

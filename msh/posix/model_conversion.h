@@ -17,10 +17,6 @@ struct ConvertOptions {
     ImportLimits limits;
 };
 
-// Fails ("cannot write it: ...") unless the folder that would hold out
-// exists: said before any work starts.
-Status CheckFolderFor(const std::string& out);
-
 // Converts the model `in` into the mesh file `out` and prints one summary
 // line on standard output naming in and out, with a progress bar on
 // standard error while it works, when that is a terminal. A mesh file is

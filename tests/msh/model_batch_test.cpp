@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "byte_files.h"
 #include "model_files.h"
@@ -176,6 +178,61 @@ TEST_F(ModelBatchTest, SkipExistingLeavesThePicturesThatAreThere) {
     const RunResult anew = Msh({"render", "models/cube.obj", "--out-dir", pictures});
     EXPECT_EQ(anew.status, 0) << anew.errors;
     EXPECT_EQ(Picture(pictures + "/cube.png"), AloneOf("models/cube.obj", {}));
+}
+
+// The names in a batch's folder are msh's own: a link there, to a file
+// elsewhere or to none, is replaced by the picture and never written
+// through (msh says so), and a FIFO is refused in one line without waiting
+// on it; --skip-existing skips only a picture, a regular file.
+TEST_F(ModelBatchTest, ALinkInTheFolderIsReplacedAndAFifoRefused) {
+    const std::string victim = directory.File("victim.txt"), nowhere = directory.File("nowhere.png");
+    const struct {
+        const char* model;
+        const char* picture;
+        std::function<void(const std::string& path)> make;  // what stands at the picture's name
+        bool refused;
+        const char* said;  // the end of the line that names it: on standard error when refused
+    } cases[] = {
+        {"models/cube.obj", "cube.png", [&](const std::string& path) { fs::create_symlink(victim, path); }, false,
+         ": was a link: replaced by the picture of models/cube.obj, the file it led to left as it was (a batch "
+         "writes only files of its own in its folder)\n"},
+        {"models/far.obj", "far.png", [&](const std::string& path) { fs::create_symlink(nowhere, path); }, false,
+         ": was a link: replaced by the picture of models/far.obj, the file it led to left as it was (a batch "
+         "writes only files of its own in its folder)\n"},
+        {"models/flat.stl", "flat.png", [](const std::string& path) { ASSERT_EQ(mkfifo(path.c_str(), 0600), 0); }, true,
+         " is a FIFO, not a regular file\n"},
+    };
+    for (const bool skipExisting : {false, true}) {
+        SCOPED_TRACE(skipExisting ? "with --skip-existing" : "without --skip-existing");
+        fs::remove_all(pictures);
+        fs::create_directory(pictures);
+        WriteText(victim, "precious");
+        std::vector<std::string> args{MSH_PATH, "render", "--out-dir", pictures};
+        for (const auto& c : cases) {
+            c.make(pictures + "/" + c.picture);
+            args.push_back(c.model);
+        }
+        if (skipExisting) args.push_back("--skip-existing");
+        WindowProgram batch(args, Options());
+        ASSERT_EQ(batch.WaitForExit(120), 1) << batch.Errors();
+        const std::string output = batch.Output(), errors = batch.Errors();
+        EXPECT_TRUE(ReadText(victim) == "precious") << "the file a link led to is as it was";
+        EXPECT_FALSE(fs::exists(nowhere));
+        EXPECT_EQ(FilesIn(pictures), (std::vector<std::string>{"cube.png", "far.png", "flat.png"}));
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.picture);
+            const std::string picture = pictures + "/" + c.picture;
+            if (c.refused) {
+                EXPECT_EQ(errors, "msh: " + std::string(c.model) + ": not rendered, " + picture + c.said);
+                EXPECT_TRUE(fs::is_fifo(picture));
+                continue;
+            }
+            EXPECT_NE(output.find("msh: " + picture + c.said), std::string::npos) << output;
+            EXPECT_FALSE(fs::is_symlink(picture));
+            EXPECT_EQ(Picture(picture), AloneOf(c.model, {}));
+        }
+        EXPECT_NE(output.find(": 2 rendered, 1 failed, 0 skipped ("), std::string::npos) << output;
+    }
 }
 
 // With --turntable each model's picture is its GIF, as its own render makes it.

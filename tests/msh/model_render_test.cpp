@@ -2,7 +2,10 @@
 // of a converted model as a PNG file, and one error line for bad input.
 #include <gtest/gtest.h>
 
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <climits>
 #include <cmath>
@@ -369,6 +372,119 @@ TEST_F(ModelRenderTest, AnOutThatIsALinkWritesTheLinkedFile) {
     EXPECT_EQ(Picture(directory.File("pictures/cube.png")).picture.width, 400);
 }
 
+// An OUT that is there and is no regular file is refused before any work, in
+// one line: a FIFO would hold the writer until someone read it (nobody does
+// here), a device or a socket is no place for a picture or a mesh file. A
+// link the user names is followed as ever, and what it leads to decides.
+TEST_F(ModelRenderTest, AnOutThatIsNotARegularFileIsRefusedAtOnce) {
+    WriteText(directory.File("cube.obj"), CubeAsObj(Cube({0, 0, 0}, 1), false));
+    for (const char* fifo : {"fifo.png", "fifo.msh"}) ASSERT_EQ(mkfifo(directory.File(fifo).c_str(), 0600), 0);
+    std::filesystem::create_symlink("fifo.png", directory.File("to-fifo.png"));
+    std::filesystem::create_symlink("/dev/null", directory.File("null.png"));
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const std::string socketPath = directory.File("socket.png");
+    ASSERT_LT(socketPath.size(), sizeof address.sun_path);
+    std::strcpy(address.sun_path, socketPath.c_str());
+    const int listener = socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_EQ(bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    close(listener);  // its name stays, a socket
+
+    const std::string fifo = "it is a FIFO, not a regular file";
+    const struct {
+        std::vector<std::string> arguments;
+        std::string line;
+    } cases[] = {
+        {{"render", "cube.obj", "fifo.png"}, "msh: fifo.png: cannot write it: " + fifo},
+        {{"render", "cube.obj", "to-fifo.png"}, "msh: to-fifo.png: cannot write it: " + fifo},
+        {{"thumbnail", "cube.obj", "fifo.png", "64"}, "msh: fifo.png: cannot write it: " + fifo},
+        {{"convert", "cube.obj", "fifo.msh"}, "msh: fifo.msh: cannot write it: " + fifo},
+        {{"render", "cube.obj", "null.png"},
+         "msh: null.png: cannot write it: it is a character device, not a regular file"},
+        {{"render", "cube.obj", "socket.png"}, "msh: socket.png: cannot write it: it is a socket, not a regular file"},
+        {{"thumbnail", "cube.obj", "socket.png", "64"},
+         "msh: socket.png: cannot write it: it is a socket, not a regular file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(Joined(c.arguments));
+        std::vector<std::string> args{MSH_PATH};
+        args.insert(args.end(), c.arguments.begin(), c.arguments.end());
+        WindowProgram msh(args, Options(directory.path()));
+        EXPECT_EQ(msh.WaitForExit(60), 1);
+        EXPECT_EQ(msh.Errors(), c.line + "\n");
+        EXPECT_EQ(msh.Output(), "");
+        EXPECT_TRUE(TemporaryFolderGone());
+    }
+    EXPECT_TRUE(std::filesystem::is_fifo(directory.File("fifo.png")));
+    EXPECT_TRUE(std::filesystem::is_socket(socketPath));
+}
+
+// "--" ends the options, as for every Unix tool: a model named like an
+// option needs no "./", and what follows is a file, however it looks.
+TEST_F(ModelRenderTest, TwoDashesEndTheOptions) {
+    WriteText(directory.File("-x.obj"), CubeAsObj(Cube({0, 0, 0}, 1), false));
+    ASSERT_EQ(Msh({"cylinder", "./-c.msh"}, directory.path()).status, 0);
+    const struct {
+        std::vector<std::string> arguments;
+        const char* written;  // or nullptr
+    } cases[] = {
+        {{"convert", "--", "-x.obj", "-x.msh"}, "-x.msh"},
+        {{"convert", "--no-fit", "--", "-x.obj", "-y.msh"}, "-y.msh"},
+        {{"render", "--size", "40x30", "--", "-x.obj", "-x.png"}, "-x.png"},
+        {{"render", "--out-dir", "pictures", "--", "-x.obj"}, "pictures/-x.png"},
+        {{"thumbnail", "--", "-x.obj", "-t.png", "32"}, "-t.png"},
+        {{"info", "--", "-c.msh"}, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(Joined(c.arguments));
+        const RunResult run = Msh(c.arguments, directory.path());
+        EXPECT_EQ(run.status, 0) << run.errors;
+        EXPECT_EQ(run.errors, "");
+        if (c.written) {
+            EXPECT_TRUE(std::filesystem::is_regular_file(directory.File(c.written)));
+        }
+    }
+    const RunResult late = Msh({"convert", "--", "-x.obj", "-z.msh", "--no-fit"}, directory.path());
+    EXPECT_EQ(late.status, 2);
+    EXPECT_EQ(late.errors, "msh: convert: unexpected argument '--no-fit'; see msh convert --help\n");
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    for (std::size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+        lines.push_back(text.substr(start, end - start));
+    return lines;
+}
+
+// A name that would drive the terminal (ESC ] 0 ; ... BEL retitles it) or
+// split a line is escaped in every line that names it, success lines too.
+TEST_F(ModelRenderTest, NamesAreEscapedInTheLinesOfSuccess) {
+    const std::string name = "e\033]0;PWNED\a\nx", shown = "e\\x1B]0;PWNED\\x07\\x0Ax";
+    WriteText(directory.File(name + ".obj"), CubeAsObj(Cube({0, 0, 0}, 1), false));
+    const struct {
+        std::vector<std::string> arguments;
+        std::vector<std::string> lineStarts;  // one a line
+    } cases[] = {
+        {{"convert", name + ".obj", name + ".msh"},
+         {"msh: " + shown + ".obj: wrote 12 triangles to " + shown + ".msh ("}},
+        {{"convert", name + ".msh", name + "-copy.msh"},
+         {"msh: " + shown + ".msh: copied 12 triangles record for record to " + shown + "-copy.msh in "}},
+        {{"render", name + ".obj", name + ".png"}, {"msh: " + shown + ".obj: read 12 triangles ("}},
+        {{"thumbnail", name + ".obj", name + "-t.png", "32"}, {"msh: " + shown + ".obj: read 12 triangles ("}},
+        {{"render", name + ".obj", "--out-dir", name},
+         {"msh: " + shown + ".obj: read 12 triangles (", "msh: 1 model into " + shown + ": 1 rendered, "}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(Joined(c.arguments));
+        const RunResult run = Msh(c.arguments, directory.path());
+        EXPECT_EQ(run.status, 0) << run.errors;
+        const std::vector<std::string> lines = Lines(run.output);
+        ASSERT_EQ(lines.size(), c.lineStarts.size()) << run.output;
+        for (std::size_t i = 0; i < lines.size(); ++i) EXPECT_EQ(lines[i].rfind(c.lineStarts[i], 0), 0u) << lines[i];
+        EXPECT_EQ(run.output.find_first_of("\033\a"), std::string::npos) << run.output;
+    }
+}
+
 // The smallest box around the pixels that are not the background.
 struct Box {
     int left, top, right, bottom;
@@ -495,6 +611,12 @@ TEST_F(ModelRenderTest, AManyColouredRampGivesAQuantisedGifAndOneLine) {
     EXPECT_EQ(rendered.status, 0);
     EXPECT_EQ(rendered.errors,
               "msh: many.gif: its frames have more colours than one GIF palette holds (256): they are quantised\n");
+    // A batch's line names the picture where the batch puts it.
+    const RunResult batch =
+        Msh({"render", "cube.obj", "--out-dir", "pictures", "--turntable", "2", "--ramp", "many.dib"}, directory.path());
+    EXPECT_EQ(batch.status, 0);
+    EXPECT_EQ(batch.errors, "msh: pictures/cube.gif: its frames have more colours than one GIF palette holds (256): "
+                            "they are quantised\n");
     const GifRead gif = Gif(directory.File("many.gif"));
     ASSERT_EQ(gif.frames.size(), 2u);
     // Each frame is its picture with the shades' colours near their own.

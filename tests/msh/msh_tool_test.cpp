@@ -4,7 +4,9 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <cstdint>
 #include <filesystem>
 #include <list>
@@ -130,6 +132,26 @@ TEST(MshTool, RampHoldsThreeBandColoursAtTheLevelsTexels) {
     EXPECT_NE(texel(0.0), texel(0.3));
     EXPECT_NE(texel(0.3), texel(0.6));
     EXPECT_NE(texel(0.0), texel(0.6));
+}
+
+// A file that is there and is no regular file is written as it is, but a
+// FIFO is opened without waiting for a reader: with none, the write fails at
+// once instead of hanging (timeout, 124, says it hung).
+TEST(MshTool, AFifoThatNoOneReadsFailsTheWriteAtOnce) {
+    TemporaryDirectory directory;
+    const struct {
+        const char* command;
+        const char* out;
+    } cases[] = {{"cylinder", "fifo.msh"}, {"ramp", "fifo.dib"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command);
+        const std::string out = directory.File(c.out);
+        ASSERT_EQ(mkfifo(out.c_str(), 0600), 0);
+        const RunResult r = RunProgram({"timeout", "60", MSH_PATH, c.command, out});
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.output, "msh: " + out + ": cannot write it: " + std::strerror(ENXIO) + "\n");
+        EXPECT_TRUE(std::filesystem::is_fifo(out));
+    }
 }
 
 // strace's lines, and the value after a call's final "=".
