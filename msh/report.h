@@ -9,7 +9,8 @@ void Report(const std::string& file, const std::string& what);
 void Report(const std::string& what);
 // What the last Report said (without "msh: "), or empty before the first.
 std::string LastReport();
-// text with its control characters escaped (\xNN) and cut to a length a
+// text with its control characters (C0, DEL, C1) and the bytes of no whole
+// UTF-8 character escaped (\xNN a byte), and cut to a length a
 // line can hold: a file name or a model's own words can't forge a line or
 // drive the terminal.
 std::string Printable(const std::string& text);

@@ -456,10 +456,13 @@ std::vector<std::string> Lines(const std::string& text) {
     return lines;
 }
 
-// A name that would drive the terminal (ESC ] 0 ; ... BEL retitles it) or
-// split a line is escaped in every line that names it, success lines too.
+// A name that would drive the terminal (ESC ] 0 ; ... BEL retitles it, as
+// does CSI, U+009B, or its bare byte in an 8-bit terminal) or split a line
+// is escaped in every line that names it, success lines too; a character
+// that is no control stays as it is.
 TEST_F(ModelRenderTest, NamesAreEscapedInTheLinesOfSuccess) {
-    const std::string name = "e\033]0;PWNED\a\nx", shown = "e\\x1B]0;PWNED\\x07\\x0Ax";
+    const std::string name = "e\033]0;PWNED\a\nx\xC2\x9B" "2J\x9B\xC3\xA9",
+                      shown = "e\\x1B]0;PWNED\\x07\\x0Ax\\xC2\\x9B2J\\x9B\xC3\xA9";
     WriteText(directory.File(name + ".obj"), CubeAsObj(Cube({0, 0, 0}, 1), false));
     const struct {
         std::vector<std::string> arguments;
@@ -481,7 +484,7 @@ TEST_F(ModelRenderTest, NamesAreEscapedInTheLinesOfSuccess) {
         const std::vector<std::string> lines = Lines(run.output);
         ASSERT_EQ(lines.size(), c.lineStarts.size()) << run.output;
         for (std::size_t i = 0; i < lines.size(); ++i) EXPECT_EQ(lines[i].rfind(c.lineStarts[i], 0), 0u) << lines[i];
-        EXPECT_EQ(run.output.find_first_of("\033\a"), std::string::npos) << run.output;
+        EXPECT_EQ(run.output.find_first_of("\033\a\x9B"), std::string::npos) << run.output;
     }
 }
 
