@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,6 +13,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "address_sanitizer.h"
 #include "bitmap_image.h"
 #include "passed_signals.h"
 #include "program_paths.h"
@@ -122,6 +124,10 @@ StartedProgram Start(const ProgramRun& run, const std::string& folder, int input
             sigaddset(&alarmOnly, SIGALRM);
             sigprocmask(SIG_UNBLOCK, &alarmOnly, nullptr);
             alarm(run.seconds);
+        }
+        if (run.memoryMiB > 0 && !QUILLMERE_ADDRESS_SANITIZER) {
+            const rlimit memory{rlim_t(run.memoryMiB) << 20, rlim_t(run.memoryMiB) << 20};
+            setrlimit(RLIMIT_AS, &memory);
         }
         if (chdir(folder.c_str()) == 0) execv(run.program.c_str(), argv.data());
         std::fprintf(stderr, "msh: %s: cannot start it: %s\n", run.program.c_str(), std::strerror(errno));

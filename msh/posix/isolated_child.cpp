@@ -13,6 +13,7 @@
 #include <cstring>
 #include <new>
 
+#include "address_sanitizer.h"
 #include "model_import.h"
 #include "passed_signals.h"
 #include "report.h"
@@ -66,21 +67,9 @@ void CloseAllBut(int channel, int kept) {
     CloseRange(first, ~0U);
 }
 
-// GCC says so by a macro of its own, clang by a feature.
-#if defined(__SANITIZE_ADDRESS__)
-#define QUILLMERE_ADDRESS_SANITIZER 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define QUILLMERE_ADDRESS_SANITIZER 1
-#endif
-#endif
-#ifndef QUILLMERE_ADDRESS_SANITIZER
-#define QUILLMERE_ADDRESS_SANITIZER 0
-#endif
-
 // The child never returns: whatever happens in work, it only exits.
 [[noreturn]] void RunChild(int out, [[maybe_unused]] const ImportLimits& limits, const std::function<bool(ParentChannel&)>& work) {
-#if !QUILLMERE_ADDRESS_SANITIZER  // AddressSanitizer reserves more address space than any limit
+#if !QUILLMERE_ADDRESS_SANITIZER
     const rlim_t bytes = rlim_t(limits.memoryMiB) << 20;
     const rlimit memory{bytes, bytes};
     setrlimit(RLIMIT_AS, &memory);
