@@ -137,7 +137,7 @@ IsolatedChild::IsolatedChild(const ImportLimits& limits, const std::function<boo
         return;
     }
     channel_ = channel[0];
-    deadline_ = Now() + limits.seconds;
+    lastTurn_ = Now();
 }
 
 IsolatedChild::~IsolatedChild() {
@@ -171,7 +171,7 @@ bool IsolatedChild::Next(Frame& frame, ProgressBar& bar) {
             frame.bytes.clear();
             continue;
         }
-        const double left = deadline_ - Now();
+        const double left = Left();
         if (left <= 0) {
             timedOut_ = true;
             return false;
@@ -203,7 +203,7 @@ bool IsolatedChild::Next(Frame& frame, ProgressBar& bar) {
 // deadline; whatever it still sends is dropped.
 bool IsolatedChild::EndsInTime() {
     char ignored[4096];
-    for (double left; (left = deadline_ - Now()) > 0;) {
+    for (double left; (left = Left()) > 0;) {
         pollfd wait{channel_, POLLIN, 0};
         const int ready = poll(&wait, 1, int(std::min(left, 1.0) * 1000) + 1);
         if (ready < 0 && errno != EINTR) return false;
@@ -214,6 +214,22 @@ bool IsolatedChild::EndsInTime() {
     }
     timedOut_ = true;
     return false;
+}
+
+double IsolatedChild::Left() {
+    const double now = Now();
+    bool stoppedMeanwhile = stopped_;
+    // Each stop and each continuation is told once; the child's end is left
+    // for Finish to wait for.
+    siginfo_t change{};
+    while (waitid(P_PID, id_t(child_), &change, WSTOPPED | WCONTINUED | WNOHANG) == 0 && change.si_pid != 0) {
+        stopped_ = change.si_code == CLD_STOPPED;
+        stoppedMeanwhile = true;
+        change = {};
+    }
+    if (!stoppedMeanwhile) ran_ += now - lastTurn_;
+    lastTurn_ = now;
+    return limits_.seconds - ran_;
 }
 
 Status IsolatedChild::Finish(bool answered) {

@@ -9,11 +9,13 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <ostream>
 #include <sstream>
+#include <thread>
 #include <tuple>
 
 #include "byte_files.h"
@@ -227,6 +229,23 @@ INSTANTIATE_TEST_SUITE_P(Command, MshDiedAtItsFork,
                          ::testing::Values(ChildAtTheFork{{"convert", "cube.obj", "out.msh"}, 1},
                                            ChildAtTheFork{{"render", "cube.obj", "out.png"}, 2}),
                          [](const ::testing::TestParamInfo<ChildAtTheFork>& info) { return info.param.msh[0]; });
+
+// A process group stopped (Ctrl+Z) while the import runs, for longer than
+// its time limit, goes on when continued: the limit counts the time the
+// import ran, not the time it was stopped.
+TEST_F(MshSignalsTest, AStoppedGroupSpendsNoneOfTheTimeLimit) {
+    WriteBytes(directory.File("grid.stl"), CubeAsBinaryStl(Grid(130)));  // about 200 thousand triangles
+    WindowProgram msh({MSH_PATH, "render", "grid.stl", "out.png", "--time-limit", "5"}, Options());
+    ASSERT_TRUE(WaitUntil([&] { return ChildOf(msh.ProcessId(), MSH_PATH) != 0; }, 60)) << msh.Errors();
+    kill(-msh.ProcessId(), SIGSTOP);
+    const bool importInFlight = msh.Output().find(" triangles") == std::string::npos;
+    // The stop itself must outlast the limit: that is what is tested.
+    std::this_thread::sleep_for(std::chrono::seconds(6));
+    kill(-msh.ProcessId(), SIGCONT);
+    EXPECT_EQ(msh.WaitForExit(120), 0) << msh.Errors();
+    EXPECT_TRUE(std::filesystem::exists(directory.File("out.png")));
+    EXPECT_TRUE(importInFlight) << "the import had ended before the stop: " << msh.Output();
+}
 
 // A reader of msh's output that goes away (msh render ... | true) ends
 // nothing early: the picture is made and the private folder goes.
