@@ -16,6 +16,7 @@
 #include "address_sanitizer.h"
 #include "bitmap_image.h"
 #include "passed_signals.h"
+#include "private_folder.h"
 #include "program_paths.h"
 #include "progress_bar.h"
 #include "regular_file.h"
@@ -25,15 +26,6 @@ namespace {
 
 constexpr const char* kProgramPrefix = "quillmere_render: ";
 constexpr int kPipeBytes = 1 << 20;
-
-// The private folder: mkdtemp makes it readable by its owner only.
-Result<std::string> MakePrivateFolder() {
-    const char* base = std::getenv("TMPDIR");
-    std::string pattern = std::string(base && *base ? base : "/tmp") + "/quillmere-model-XXXXXX";
-    errno = 0;
-    if (!mkdtemp(pattern.data())) return Failure{WithSystemReason("cannot make a temporary folder")};
-    return pattern;
-}
 
 // The folder's tex4.dib: the ramp of bands, or a copy of the ramp file once
 // it proves usable. False after one line saying what went wrong.
@@ -242,8 +234,7 @@ int RunOnConvertedModel(ProgramRun run, const std::string& in, const std::string
     if (!made) return Report(made.reason()), 1;
     const std::string& folder = *made;
     const int status = PlaceRamp(folder, ramp, bands) ? ConvertAndRun(run, in, folder, options) : 1;
-    std::error_code error;
-    std::filesystem::remove_all(folder, error);
+    RemovePrivateFolder(folder);
     if (Interruption()) EndBySignal(Interruption());
     return status;
 }

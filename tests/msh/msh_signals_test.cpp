@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <ostream>
+#include <set>
 #include <sstream>
 #include <thread>
 #include <tuple>
@@ -245,6 +246,54 @@ TEST_F(MshSignalsTest, AStoppedGroupSpendsNoneOfTheTimeLimit) {
     EXPECT_EQ(msh.WaitForExit(120), 0) << msh.Errors();
     EXPECT_TRUE(std::filesystem::exists(directory.File("out.png")));
     EXPECT_TRUE(importInFlight) << "the import had ended before the stop: " << msh.Output();
+}
+
+// This process's start time, the 22nd field of its /proc stat.
+std::string OwnStartTime() {
+    std::istringstream fields(Text("/proc/self/stat").substr(Text("/proc/self/stat").rfind(')') + 2));
+    std::string field;
+    for (int i = 3; i <= 22; ++i) fields >> field;
+    return field;
+}
+
+// msh killed outright (kill -9) mid-import leaves its private folder; the
+// next msh removes it, and with it only the folders of msh processes that
+// have ended: not a live one's, not another user's, not through a link.
+TEST_F(MshSignalsTest, AKilledMshsFolderGoesWithTheNextMsh) {
+    auto strace = Traced({"-f", "-o", "/dev/null", "-P", directory.File("cube.obj"), "-e",
+                          std::string("inject=openat:delay_enter=") + kDelay},
+                         {"render", "cube.obj", "out.png"});
+    const pid_t killed = Msh(*strace);
+    ASSERT_TRUE(WaitUntil([&] { return ChildOf(killed, MSH_PATH) != 0; }, 30)) << strace->Errors();
+    kill(killed, SIGKILL);
+    ASSERT_TRUE(strace->WaitForExit(60).has_value());
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(temporary)) left.push_back(entry.path().filename());
+    ASSERT_EQ(left.size(), 1u) << "the killed msh's folder";
+
+    // Marked as msh marks its folders: the pid namespace, the pid, its start time.
+    const std::string space = std::filesystem::read_symlink("/proc/self/ns/pid").string().substr(5);
+    const std::string mark = "quillmere-model-" + space.substr(0, space.size() - 1) + "-";
+    const std::string self = std::to_string(getpid());
+    const std::string live = mark + self + "-" + OwnStartTime() + "-aaaaaa";
+    const std::string reused = mark + self + "-1-bbbbbb";  // this pid, another start
+    const std::string others = mark + "999999999-5-cccccc";
+    const std::string linked = mark + "999999999-5-dddddd";
+    for (const std::string& folder : {live, reused, others}) {
+        std::filesystem::create_directory(temporary + "/" + folder);
+        WriteText(temporary + "/" + folder + "/tex4.dib", "ramp");
+    }
+    ASSERT_EQ(chown((temporary + "/" + others).c_str(), 65534, 65534), 0) << "nobody's";
+    std::filesystem::create_directory(directory.File("kept"));
+    WriteText(directory.File("kept/tex4.dib"), "kept");
+    std::filesystem::create_directory_symlink(directory.File("kept"), temporary + "/" + linked);
+
+    const RunResult next = RunMsh({"render", "cube.obj", "out.png"}, Options());
+    EXPECT_EQ(next.status, 0) << next.errors;
+    std::set<std::string> after;
+    for (const auto& entry : std::filesystem::directory_iterator(temporary)) after.insert(entry.path().filename());
+    EXPECT_EQ(after, (std::set<std::string>{live, others, linked}));
+    EXPECT_EQ(Text(directory.File("kept/tex4.dib")), "kept");
 }
 
 // A reader of msh's output that goes away (msh render ... | true) ends
