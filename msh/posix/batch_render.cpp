@@ -40,23 +40,25 @@ std::size_t PhysicalMiB() {
     return std::size_t(pages) / (std::size_t(1 << 20) / std::size_t(pageBytes));
 }
 
-// What each job may take: its import's limit and its renderer's, which
-// start together. Together, the jobs' fit in the machine's memory.
+// What each job may take: its import's limit and its renderer's, which run
+// side by side.
 struct MemoryShares {
     int jobs;
     std::size_t importMiB, rendererMiB;
 };
 
 // The shares of at most jobs: each import's limit the user's, or what is
-// left of a job's share once its renderer has its own (at most the usual
-// limit); jobs are fewer when even the least import would not fit beside
-// each renderer.
+// left of a job's share of the machine's memory once its renderer has its
+// own (at most the usual limit). While the jobs' limits together would
+// overrun the machine's memory, fewer run, and msh says so.
 MemoryShares ShareMemory(const MshCommand& command, int jobs) {
     const std::size_t physicalMiB = PhysicalMiB();
-    const bool threadsGiven = std::getenv("LP_NUM_THREADS") && *std::getenv("LP_NUM_THREADS");
+    const char* threadsGiven = std::getenv("LP_NUM_THREADS");
     MemoryShares shares{jobs, command.limits.memoryMiB, 0};
     for (; shares.jobs >= 1; --shares.jobs) {
-        const std::size_t threads = threadsGiven ? DrawingThreads() : std::size_t(std::max(1, CoreCount() / shares.jobs));
+        // As many threads each as the jobs will draw with (see below).
+        const std::size_t threads = threadsGiven && *threadsGiven ? DrawingThreads()
+                                                                  : std::size_t(std::max(1, CoreCount() / shares.jobs));
         if (!command.memoryLimitGiven && physicalMiB > 0) {
             // The renderer's room for the model grows with the import's limit.
             const std::size_t bare = RendererMemoryMiB(command.renderArguments, 0, threads);
