@@ -96,9 +96,9 @@ Result<std::string> MakePrivateFolder() {
     const std::string base = TemporaryBase();
     std::string pattern = base + "/" + kPrefix;
     // Unmarked where /proc can't tell who made it: no other msh removes it.
-    bool unknown = false;
+    bool ended = false;  // of this process: never
     const unsigned long space = PidNamespace();
-    const unsigned long long started = StartTime(getpid(), unknown);
+    const unsigned long long started = StartTime(getpid(), ended);
     if (space != 0 && started != 0) {
         RemoveFoldersOfEndedMsh(base, space);
         pattern += std::to_string(space) + "-" + std::to_string(getpid()) + "-" + std::to_string(started) + "-";

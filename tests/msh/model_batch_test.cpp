@@ -234,7 +234,9 @@ TEST_F(ModelBatchTest, TheJobsShareTheMachinesMemory) {
                           &rendererMiB),
               2)
         << summary;
+#ifndef QUILLMERE_SANITIZE  // msh sets no address-space limit under AddressSanitizer
     EXPECT_EQ(rendererLimit, std::to_string(std::uint64_t(rendererMiB) << 20)) << "the renderer runs under its share";
+#endif
     const std::size_t physicalMiB = std::size_t(sysconf(_SC_PHYS_PAGES)) / ((1u << 20) / sysconf(_SC_PAGESIZE));
     EXPECT_LE(2 * (importMiB + rendererMiB), physicalMiB) << summary;
     EXPECT_GT(rendererMiB, 4000u * 4000u * 9 / (1 << 20)) << "its drawing area's buffers are counted";
