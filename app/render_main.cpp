@@ -11,12 +11,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
 
 #include "bitmap_image.h"
 #include "file_names.h"
 #include "globals.h"
 #include "headless_output.h"
+#include "mesh_file.h"
 #include "render_options.h"
 #include "scene.h"
 #include "shade_ramp.h"
@@ -49,7 +51,10 @@ void CheckOpens(const char* fileName) {
 
 void LoadMesh() {
     CheckOpens(kMeshFileName);
-    if (!g_mesh.Load(kMeshFileName)) ExitWithError(kMeshFileName, "is not a complete mesh file");
+    const Status read = ReadMeshFile(kMeshFileName, g_mesh.triangles, g_mesh.triangleCount);
+    // A model too large for the memory given is no fault of its file.
+    if (!read)
+        ExitWithError(kMeshFileName, read.reason() == kMeshFileOutOfMemory ? read.reason() : "is not a complete mesh file");
 }
 
 ImageRecord ReadRamp() {
@@ -68,11 +73,7 @@ void DrawTurntable() {
             ": its frames have more colours than one GIF palette holds (256): they are quantised");
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    RemoveTemporariesOnSignals();  // a signal during the write leaves nothing beside OUT
-    const RenderOptions options = ParseRenderOptions(argc, argv);
+int Render(const RenderOptions& options) {
     g_rotationY = options.yaw;
     g_rotationX = options.pitch;
     if (options.transparent) KeepFrameAlpha();
@@ -94,4 +95,17 @@ int main(int argc, char** argv) {
                             DelayInHundredths(options.framesPerSecond), options.transparent,
                             RampColoursDrawn(ramp)};
     return RunEventLoop(DrawTurntable);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    RemoveTemporariesOnSignals();  // a signal during the write leaves nothing beside OUT
+    const RenderOptions options = ParseRenderOptions(argc, argv);
+    try {
+        return Render(options);
+    } catch (const std::bad_alloc&) {
+        ExitWithError(options.outPath, "the picture is too large for the memory given");
+    }
+
 }

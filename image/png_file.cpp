@@ -18,7 +18,11 @@ Status WriteToStream(std::FILE* file, int width, int height, int channels,
     image.format = channels == 4 ? PNG_FORMAT_RGBA : PNG_FORMAT_RGB;
     // A negative stride: the buffer's first row is the picture's bottom one.
     const png_int_32 stride = -static_cast<png_int_32>(PNG_IMAGE_ROW_STRIDE(image));
+    errno = 0;
     if (png_image_write_to_stdio(&image, file, 0, bottomUpPixels.data(), stride, nullptr)) return {};
+    // libpng's "Write Error" hides the system's reason, which errno holds
+    // from the failed write.
+    if (std::ferror(file)) return WriteFailure();
     return Failure{std::string("cannot write it: ") + image.message};
 }
 

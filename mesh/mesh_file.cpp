@@ -49,7 +49,7 @@ Status ReadRecords(const char* fileName, Triangles& triangles, std::int32_t& tri
     if (!file) return Failure{WithSystemReason("cannot open it")};
 
     const Failure noHeader{"is not a mesh file (no magic or no count)"};
-    const Failure outOfMemory{"there is not enough memory to read it"};
+    const Failure outOfMemory{kMeshFileOutOfMemory};
     std::uint32_t magic;
     if (!ReadWord(file.get(), magic) || magic != kMeshFileMagic) return noHeader;
     std::uint32_t count;

@@ -21,7 +21,9 @@ constexpr std::uint32_t kMeshFileMagic = 0x11110001u;
 // can't be opened, lacks the magic or ends within the count ("is not a mesh
 // file (no magic or no count)"). Past the header, triangles is emptied, and
 // a record cut short ("is not a complete mesh file") leaves the whole records
-// before it. Storage grows per record read, never by the header's count.
+// before it. Storage grows per record read, never by the header's count;
+// when it can't, the read fails with kMeshFileOutOfMemory.
+inline constexpr char kMeshFileOutOfMemory[] = "there is not enough memory to read it";
 Status ReadMeshFile(const char* fileName, std::list<Triangle>& triangles, std::int32_t& triangleCount);
 // The same into contiguous storage, which grows in the same way.
 Status ReadMeshFile(const char* fileName, std::vector<Triangle>& triangles, std::int32_t& triangleCount);

@@ -6,9 +6,11 @@
 // by WriteFramesTo.
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -83,6 +85,20 @@ void CheckSizeFits() {
     ExitWithError("a " + beyond + " beyond this context, which takes 1x1 to " + SizeText(widest, tallest));
 }
 
+// Mesa short of address space may crash or hang anywhere, so a drawing area
+// whose buffers would not fit in the limit given (RLIMIT_AS, as msh sets it)
+// is said at once: its colour and depth, the picture read back and a GIF's
+// frame, 12 bytes a pixel at most, beside Mesa's own 512 MiB.
+void CheckMemoryFits() {
+    rlimit limit{};
+    if (getrlimit(RLIMIT_AS, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return;
+    const double needed = 12.0 * g_width * g_height + double(512 << 20);
+    if (needed <= double(limit.rlim_cur)) return;
+    ExitWithError("the picture is too large for the memory given: its " + SizeText(g_width, g_height) +
+                  " drawing area needs " + std::to_string(std::uint64_t(needed) >> 20) + " MiB, of " +
+                  std::to_string(std::uint64_t(limit.rlim_cur) >> 20) + " MiB");
+}
+
 // Where the picture's bottom-left pixel lies in the drawing area.
 int CropLeft() { return (g_width - g_frame.width) / 2; }
 int CropBottom() { return g_height - g_frame.height - (g_height - g_frame.height) / 2; }
@@ -100,6 +116,7 @@ void MakeFramebuffer() {
     if (std::atoi(reinterpret_cast<const char*>(glGetString(GL_VERSION))) < 3)
         ExitWithError("OpenGL 3.0 or later is needed for an offscreen framebuffer");
     CheckSizeFits();
+    CheckMemoryFits();
     const auto genFramebuffers = LookUp<PFNGLGENFRAMEBUFFERSPROC>("glGenFramebuffers");
     const auto bindFramebuffer = LookUp<PFNGLBINDFRAMEBUFFERPROC>("glBindFramebuffer");
     const auto genRenderbuffers = LookUp<PFNGLGENRENDERBUFFERSPROC>("glGenRenderbuffers");

@@ -22,6 +22,7 @@
 #include "converted_model_run.h"
 #include "out_file.h"
 #include "passed_signals.h"
+#include "renderer_memory.h"
 #include "report.h"
 
 namespace {
@@ -34,14 +35,49 @@ int CoreCount() {
     return int(std::max(1u, std::thread::hardware_concurrency()));
 }
 
-// The import limit of each of jobs, unless the user gave one: the default,
-// or less, so that all of them at once fit in the machine's memory.
-std::size_t SharedMemoryMiB(int jobs) {
+// The machine's memory in MiB, or 0 when it can't be told.
+std::size_t PhysicalMiB() {
     const long pages = sysconf(_SC_PHYS_PAGES), pageBytes = sysconf(_SC_PAGESIZE);
-    const std::size_t fallback = ImportLimits().memoryMiB;
-    if (pages <= 0 || pageBytes <= 0) return fallback;
-    const std::size_t physicalMiB = std::size_t(pages) / (std::size_t(1 << 20) / std::size_t(pageBytes));
-    return std::clamp(physicalMiB / std::size_t(jobs), kMinImportMemoryMiB, fallback);
+    if (pages <= 0 || pageBytes <= 0) return 0;
+    return std::size_t(pages) / (std::size_t(1 << 20) / std::size_t(pageBytes));
+}
+
+// What each job may take: its import's limit and its renderer's, which run
+// side by side.
+struct MemoryShares {
+    int jobs;
+    std::size_t importMiB, rendererMiB;
+};
+
+// The shares of at most jobs: each import's limit the user's, or what is
+// left of a job's share of the machine's memory once its renderer has its
+// own (at most the usual limit). While the jobs' limits together would
+// overrun the machine's memory, fewer run, and msh says so.
+MemoryShares ShareMemory(const MshCommand& command, int jobs) {
+    const std::size_t physicalMiB = PhysicalMiB();
+    const char* threadsGiven = std::getenv("LP_NUM_THREADS");
+    MemoryShares shares{jobs, command.limits.memoryMiB, 0};
+    for (; shares.jobs >= 1; --shares.jobs) {
+        // As many threads each as the jobs will draw with (see below).
+        const std::size_t threads = threadsGiven && *threadsGiven ? DrawingThreads()
+                                                                  : std::size_t(std::max(1, CoreCount() / shares.jobs));
+        if (!command.memoryLimitGiven && physicalMiB > 0) {
+            // The renderer's room for the model grows with the import's limit.
+            const std::size_t bare = RendererMemoryMiB(command.renderArguments, 0, threads);
+            const std::size_t share = physicalMiB / std::size_t(shares.jobs);
+            shares.importMiB = std::clamp(share > bare ? (share - bare) / 2 : 0, kMinImportMemoryMiB,
+                                          ImportLimits().memoryMiB);
+        }
+        shares.rendererMiB = RendererMemoryMiB(command.renderArguments, shares.importMiB, threads);
+        const std::size_t each = shares.importMiB + shares.rendererMiB;
+        if (physicalMiB == 0 || shares.jobs == 1 || each * std::size_t(shares.jobs) <= physicalMiB) break;
+    }
+    if (shares.jobs < jobs)
+        std::printf("msh: %d job%s at a time, not %d: each takes up to %zu MiB (its import %zu, its renderer %zu) "
+                    "of the machine's %zu MiB\n",
+                    shares.jobs, shares.jobs == 1 ? "" : "s", jobs, shares.importMiB + shares.rendererMiB,
+                    shares.importMiB, shares.rendererMiB, physicalMiB);
+    return shares;
 }
 
 // What stands at a picture's name in the batch's folder, seen without
@@ -177,11 +213,12 @@ int RenderBatch(const MshCommand& command) {
     if (!mkdtemp(privateFolder.data()))
         return Report(command.outDir, std::string("cannot write in it: ") + std::strerror(errno)), 1;
 
-    const int jobs = std::min<int>(command.jobs > 0 ? command.jobs : CoreCount(), int(command.ins.size()));
+    const MemoryShares shares =
+        ShareMemory(command, std::min<int>(command.jobs > 0 ? command.jobs : CoreCount(), int(command.ins.size())));
+    const int jobs = shares.jobs;
     std::vector<std::string> shared{std::filesystem::read_symlink("/proc/self/exe", error).string(), "render"};
     shared.insert(shared.end(), command.modelOptions.begin(), command.modelOptions.end());
-    const std::size_t memoryMiB = command.memoryLimitGiven ? command.limits.memoryMiB : SharedMemoryMiB(jobs);
-    if (!command.memoryLimitGiven) shared.insert(shared.end(), {"--memory-limit", std::to_string(memoryMiB)});
+    if (!command.memoryLimitGiven) shared.insert(shared.end(), {"--memory-limit", std::to_string(shares.importMiB)});
 
     // Mesa's software renderer draws with a thread a core: the jobs, a core
     // each, share them out instead of all contending for every core (a user's
@@ -247,8 +284,8 @@ int RenderBatch(const MshCommand& command) {
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     const std::size_t models = command.ins.size();
     std::printf("msh: %zu model%s into %s: %d rendered, %d failed, %d skipped (%d job%s, imports within %zu MiB "
-                "each) in %.2f s\n",
+                "and renderers within %zu MiB each) in %.2f s\n",
                 models, models == 1 ? "" : "s", Printable(command.outDir).c_str(), rendered, failed, skipped, jobs,
-                jobs == 1 ? "" : "s", memoryMiB, seconds);
+                jobs == 1 ? "" : "s", shares.importMiB, shares.rendererMiB, seconds);
     return failed ? 1 : 0;
 }

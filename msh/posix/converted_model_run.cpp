@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,8 +13,10 @@
 #include <cstring>
 #include <filesystem>
 
+#include "address_sanitizer.h"
 #include "bitmap_image.h"
 #include "passed_signals.h"
+#include "private_folder.h"
 #include "program_paths.h"
 #include "progress_bar.h"
 #include "regular_file.h"
@@ -23,15 +26,6 @@ namespace {
 
 constexpr const char* kProgramPrefix = "quillmere_render: ";
 constexpr int kPipeBytes = 1 << 20;
-
-// The private folder: mkdtemp makes it readable by its owner only.
-Result<std::string> MakePrivateFolder() {
-    const char* base = std::getenv("TMPDIR");
-    std::string pattern = std::string(base && *base ? base : "/tmp") + "/quillmere-model-XXXXXX";
-    errno = 0;
-    if (!mkdtemp(pattern.data())) return Failure{WithSystemReason("cannot make a temporary folder")};
-    return pattern;
-}
 
 // The folder's tex4.dib: the ramp of bands, or a copy of the ramp file once
 // it proves usable. False after one line saying what went wrong.
@@ -122,6 +116,10 @@ StartedProgram Start(const ProgramRun& run, const std::string& folder, int input
             sigaddset(&alarmOnly, SIGALRM);
             sigprocmask(SIG_UNBLOCK, &alarmOnly, nullptr);
             alarm(run.seconds);
+        }
+        if (run.memoryMiB > 0 && !QUILLMERE_ADDRESS_SANITIZER) {
+            const rlimit memory{rlim_t(run.memoryMiB) << 20, rlim_t(run.memoryMiB) << 20};
+            setrlimit(RLIMIT_AS, &memory);
         }
         if (chdir(folder.c_str()) == 0) execv(run.program.c_str(), argv.data());
         std::fprintf(stderr, "msh: %s: cannot start it: %s\n", run.program.c_str(), std::strerror(errno));
@@ -236,8 +234,7 @@ int RunOnConvertedModel(ProgramRun run, const std::string& in, const std::string
     if (!made) return Report(made.reason()), 1;
     const std::string& folder = *made;
     const int status = PlaceRamp(folder, ramp, bands) ? ConvertAndRun(run, in, folder, options) : 1;
-    std::error_code error;
-    std::filesystem::remove_all(folder, error);
+    RemovePrivateFolder(folder);
     if (Interruption()) EndBySignal(Interruption());
     return status;
 }

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <new>
 
+#include "address_sanitizer.h"
 #include "model_import.h"
 #include "passed_signals.h"
 #include "report.h"
@@ -66,21 +67,9 @@ void CloseAllBut(int channel, int kept) {
     CloseRange(first, ~0U);
 }
 
-// GCC says so by a macro of its own, clang by a feature.
-#if defined(__SANITIZE_ADDRESS__)
-#define QUILLMERE_ADDRESS_SANITIZER 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define QUILLMERE_ADDRESS_SANITIZER 1
-#endif
-#endif
-#ifndef QUILLMERE_ADDRESS_SANITIZER
-#define QUILLMERE_ADDRESS_SANITIZER 0
-#endif
-
 // The child never returns: whatever happens in work, it only exits.
 [[noreturn]] void RunChild(int out, [[maybe_unused]] const ImportLimits& limits, const std::function<bool(ParentChannel&)>& work) {
-#if !QUILLMERE_ADDRESS_SANITIZER  // AddressSanitizer reserves more address space than any limit
+#if !QUILLMERE_ADDRESS_SANITIZER
     const rlim_t bytes = rlim_t(limits.memoryMiB) << 20;
     const rlimit memory{bytes, bytes};
     setrlimit(RLIMIT_AS, &memory);
@@ -148,7 +137,7 @@ IsolatedChild::IsolatedChild(const ImportLimits& limits, const std::function<boo
         return;
     }
     channel_ = channel[0];
-    deadline_ = Now() + limits.seconds;
+    lastTurn_ = Now();
 }
 
 IsolatedChild::~IsolatedChild() {
@@ -182,7 +171,7 @@ bool IsolatedChild::Next(Frame& frame, ProgressBar& bar) {
             frame.bytes.clear();
             continue;
         }
-        const double left = deadline_ - Now();
+        const double left = Left();
         if (left <= 0) {
             timedOut_ = true;
             return false;
@@ -214,7 +203,7 @@ bool IsolatedChild::Next(Frame& frame, ProgressBar& bar) {
 // deadline; whatever it still sends is dropped.
 bool IsolatedChild::EndsInTime() {
     char ignored[4096];
-    for (double left; (left = deadline_ - Now()) > 0;) {
+    for (double left; (left = Left()) > 0;) {
         pollfd wait{channel_, POLLIN, 0};
         const int ready = poll(&wait, 1, int(std::min(left, 1.0) * 1000) + 1);
         if (ready < 0 && errno != EINTR) return false;
@@ -225,6 +214,22 @@ bool IsolatedChild::EndsInTime() {
     }
     timedOut_ = true;
     return false;
+}
+
+double IsolatedChild::Left() {
+    const double now = Now();
+    bool stoppedMeanwhile = stopped_;
+    // Each stop and each continuation is told once; the child's end is left
+    // for Finish to wait for.
+    siginfo_t change{};
+    while (waitid(P_PID, id_t(child_), &change, WSTOPPED | WCONTINUED | WNOHANG) == 0 && change.si_pid != 0) {
+        stopped_ = change.si_code == CLD_STOPPED;
+        stoppedMeanwhile = true;
+        change = {};
+    }
+    if (!stoppedMeanwhile) ran_ += now - lastTurn_;
+    lastTurn_ = now;
+    return limits_.seconds - ran_;
 }
 
 Status IsolatedChild::Finish(bool answered) {

@@ -70,13 +70,19 @@ public:
 
 private:
     bool EndsInTime();
+    // The seconds of the time limit that the child has not yet run.
+    double Left();
 
     ImportLimits limits_;
     pid_t child_ = -1;
     int channel_ = -1;
     std::string startError_;
     bool timedOut_ = false;
-    double deadline_ = 0;  // seconds on the steady clock
+    // The time the child has run: the wall time of the parent's turns, less
+    // those in which the child was stopped (Ctrl+Z, SIGSTOP) or came back
+    // from a stop, so that a stopped process group spends none of the limit.
+    double ran_ = 0, lastTurn_ = 0;  // seconds; the steady clock at the last turn
+    bool stopped_ = false;
 };
 
 // The message for a child that needed more memory than its limit.

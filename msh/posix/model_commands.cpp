@@ -9,6 +9,7 @@
 #include "model_conversion.h"
 #include "out_file.h"
 #include "program_paths.h"
+#include "renderer_memory.h"
 #include "report.h"
 #include "temporary_files.h"
 #include "thumbnail_options.h"
@@ -53,5 +54,6 @@ int RunModelCommand(const MshCommand& command) {
     ProgramRun render{FindRenderer(), "the renderer (quillmere_render)", {out}, true, {{out, command.out}}};
     render.args.insert(render.args.end(), command.renderArguments.begin(), command.renderArguments.end());
     if (command.name == "thumbnail") render.seconds = kThumbnailRendererSeconds;
+    render.memoryMiB = RendererMemoryMiB(command.renderArguments, options.limits.memoryMiB);
     return RunOnConvertedModel(render, command.in, command.ramp, command.bands, options);
 }

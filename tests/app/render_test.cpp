@@ -294,6 +294,25 @@ TEST_F(RenderTest, BadCommandLineOrOutputEndsWithOneLineAndNoPicture) {
 // The picture is all the renderer is for: a mesh or ramp that would spoil it
 // (the viewer goes on with a white model without its ramp) ends the run
 // before anything is written, with the reason.
+#ifndef QUILLMERE_SANITIZE  // AddressSanitizer needs more address space than any limit
+// Under an address-space limit (as msh gives it) that its drawing area's
+// buffers would overrun, the renderer says so before Mesa, short of memory,
+// can crash or hang: one line and no picture.
+TEST_F(RenderTest, APictureTooLargeForTheMemoryGivenIsOneLine) {
+    UseShippedFiles();
+    std::vector<std::string> args{RENDER_PATH, "out.png", "--picture", "16384x100"};
+    RunOptions options;
+    options.folder = directory.path();
+    options.capture = Capture::kApart;
+    options.limits = {{RLIMIT_AS, rlim_t(1024) << 20}};
+    const RunResult run = RunProgram(args, options);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.errors, "quillmere_render: the picture is too large for the memory given: its 16384x16384 drawing "
+                          "area needs 3584 MiB, of 1024 MiB\n");
+    EXPECT_FALSE(fs::exists(directory.File("out.png")));
+}
+#endif
+
 TEST_F(RenderTest, UnusableDataFileEndsWithOneLineNamingItAndNoPicture) {
     struct Case {
         std::string name;

@@ -7,13 +7,17 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <functional>
+#include <sstream>
 
 #include "byte_files.h"
 #include "model_files.h"
 #include "msh_run.h"
 #include "png_reader.h"
+#include "process_table.h"
 #include "temporary_directory.h"
 #include "window_program.h"
 
@@ -27,15 +31,27 @@ std::string LastLine(const std::string& text) {
     return start == std::string::npos ? text : text.substr(start + 1);
 }
 
-// How many processes have text among their arguments.
-int ProcessesNaming(const std::string& text) {
-    int count = 0;
-    for (const auto& entry : fs::directory_iterator("/proc")) {
-        const std::string name = entry.path().filename().string();
-        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-        if (ReadText((entry.path() / "cmdline").string()).find(text) != std::string::npos) ++count;
+// The first quillmere_render among the processes under msh, or 0.
+pid_t RendererOf(pid_t msh) {
+    for (const pid_t job : ChildrenOf(msh))
+        for (const pid_t child : ChildrenOf(job))
+            if (ProcessFile(child, "cmdline").find("quillmere_render") != std::string::npos)
+                return child;
+    return 0;
+}
+
+// The soft RLIMIT_AS of a process in bytes, as /proc says it; empty once the
+// process has ended.
+std::string AddressSpaceLimit(pid_t process) {
+    std::istringstream limits(ProcessFile(process, "limits"));
+    for (std::string line; std::getline(limits, line);) {
+        if (line.rfind("Max address space", 0) != 0) continue;
+        std::istringstream fields(line.substr(std::strlen("Max address space")));
+        std::string soft;
+        fields >> soft;
+        return soft;
     }
-    return count;
+    return "";
 }
 
 class ModelBatchTest : public ::testing::Test {
@@ -253,15 +269,44 @@ TEST_F(ModelBatchTest, ATurntableBatchWritesAGifAModel) {
     EXPECT_EQ(noTurntable.status, 2);
 }
 
-// Every job's import shares the machine's memory, unless the user set its
-// limit: a limit too small for any import shows that each job got it.
+// Every job's import and renderer share the machine's memory: the renderer
+// runs under its own limit, and the import's, unless the user set it, is
+// what is left of the job's share; a limit too small for any import shows
+// that each job got it.
 TEST_F(ModelBatchTest, TheJobsShareTheMachinesMemory) {
-    const RunResult shared = Msh({"render", "models/cube.obj", "models/far.obj", "--out-dir", pictures, "--jobs", "2"});
-    EXPECT_EQ(shared.status, 0) << shared.errors;
+    WindowProgram batch({MSH_PATH, "render", "models/cube.obj", "models/far.obj", "--out-dir", pictures, "--jobs", "2",
+                         "--size", "4000x4000"},
+                        Options());
+    // A renderer's limit as the system holds it, read while one draws.
+    std::string rendererLimit;
+    WaitUntil([&] {
+        const pid_t renderer = RendererOf(batch.ProcessId());
+        return renderer && !(rendererLimit = AddressSpaceLimit(renderer)).empty();
+    }, 60);
+    ASSERT_EQ(batch.WaitForExit(120), 0) << batch.Errors();
+    const std::string summary = LastLine(batch.Output());
+    std::size_t importMiB = 0, rendererMiB = 0;
+    ASSERT_EQ(std::sscanf(summary.substr(summary.find("(2 jobs, ")).c_str(),
+                          "(2 jobs, imports within %zu MiB and renderers within %zu MiB each)", &importMiB,
+                          &rendererMiB),
+              2)
+        << summary;
+#ifndef QUILLMERE_SANITIZE  // msh sets no address-space limit under AddressSanitizer
+    EXPECT_EQ(rendererLimit, std::to_string(std::uint64_t(rendererMiB) << 20)) << "the renderer runs under its share";
+#endif
     const std::size_t physicalMiB = std::size_t(sysconf(_SC_PHYS_PAGES)) / ((1u << 20) / sysconf(_SC_PAGESIZE));
-    const std::size_t each = std::clamp<std::size_t>(physicalMiB / 2, 64, 8192);
-    EXPECT_NE(shared.output.find("(2 jobs, imports within " + std::to_string(each) + " MiB each)"), std::string::npos)
-        << shared.output;
+    EXPECT_LE(2 * (importMiB + rendererMiB), physicalMiB) << summary;
+    EXPECT_GT(rendererMiB, 4000u * 4000u * 9 / (1 << 20)) << "its drawing area's buffers are counted";
+
+    // Imports whose limits, with their renderers', would overrun the
+    // machine's memory run fewer at a time, and msh says so.
+    const std::string half = std::to_string(physicalMiB / 2);
+    const RunResult fewer = Msh({"render", "models/cube.obj", "models/far.obj", "models/flat.stl", "--out-dir",
+                                 pictures, "--jobs", "3", "--memory-limit", half});
+    EXPECT_EQ(fewer.status, 0) << fewer.errors;
+    EXPECT_EQ(fewer.output.rfind("msh: 1 job at a time, not 3: each takes up to ", 0), 0u) << fewer.output;
+    EXPECT_NE(fewer.output.find(" (1 job, imports within " + half + " MiB and renderers within "), std::string::npos)
+        << fewer.output;
 
 #ifndef QUILLMERE_SANITIZE  // AddressSanitizer needs more address space than any limit
     // A few bytes on the disk that claim two thousand million records.
@@ -271,7 +316,7 @@ TEST_F(ModelBatchTest, TheJobsShareTheMachinesMemory) {
     const RunResult limited =
         Msh({"render", "models/sparse.msh", "models/cube.obj", "--out-dir", pictures, "--memory-limit", "64"});
     EXPECT_EQ(limited.status, 1);
-    EXPECT_NE(limited.output.find("imports within 64 MiB each"), std::string::npos) << limited.output;
+    EXPECT_NE(limited.output.find("imports within 64 MiB and"), std::string::npos) << limited.output;
     EXPECT_EQ(limited.errors, "msh: models/sparse.msh: the importer ran out of memory (limit 64 MiB)\n");
     EXPECT_FALSE(fs::exists(pictures + "/sparse.png"));
 #endif

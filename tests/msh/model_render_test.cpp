@@ -2,11 +2,13 @@
 // of a converted model as a PNG file, and one error line for bad input.
 #include <gtest/gtest.h>
 
+#include <sys/mount.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <climits>
 #include <cmath>
 #include <csignal>
@@ -363,6 +365,35 @@ TEST_F(ModelRenderTest, ClosedStandardStreamsLoseNothing) {
 
 // OUT written as the mesh file's safe save writes: through a link, which
 // stays a link.
+// A full file system: the line says the system's reason, as for any failed
+// write (libpng's own words hide it), and nothing is left there. A small
+// file system of its own, mounted where the test may mount one.
+TEST_F(ModelRenderTest, AFullFileSystemIsSaidWithTheSystemsReason) {
+    const std::string full = directory.File("full");
+    std::filesystem::create_directory(full);
+    if (mount("tmpfs", full.c_str(), "tmpfs", 0, "size=64k") != 0)
+        GTEST_SKIP() << "cannot mount a small file system to fill: " << std::strerror(errno);
+    struct Unmount {
+        std::string at;
+        ~Unmount() { umount(at.c_str()); }
+    } unmount{full};
+    WriteBytes(full + "/filler", Bytes(57000, 0));  // 8 KiB left
+    const std::vector<std::string> noFiller{"filler"};
+    for (const std::vector<std::string>& command :
+         {std::vector<std::string>{"render", QUILLMERE_RUN_DIR "/cylinder.msh", full + "/out.png", "--size", "2000x2000"},
+          {"render", QUILLMERE_RUN_DIR "/cylinder.msh", full + "/out.gif", "--size", "500x500", "--turntable", "3"},
+          {"convert", QUILLMERE_RUN_DIR "/cylinder.msh", full + "/out.msh"}}) {
+        SCOPED_TRACE(command[2]);
+        const RunResult run = Msh(command);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.errors, "msh: " + command[2] + ": cannot write it: " + std::strerror(ENOSPC) + "\n");
+        std::vector<std::string> left;
+        for (const auto& entry : std::filesystem::directory_iterator(full)) left.push_back(entry.path().filename());
+        EXPECT_EQ(left, noFiller);
+        EXPECT_TRUE(TemporaryFolderGone());
+    }
+}
+
 TEST_F(ModelRenderTest, AnOutThatIsALinkWritesTheLinkedFile) {
     WriteText(directory.File("cube.obj"), CubeAsObj(Cube({0, 0, 0}, 1), false));
     std::filesystem::create_directory(directory.File("pictures"));

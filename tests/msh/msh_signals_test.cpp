@@ -9,11 +9,14 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <ostream>
+#include <set>
 #include <sstream>
+#include <thread>
 #include <tuple>
 
 #include "byte_files.h"
@@ -227,6 +230,71 @@ INSTANTIATE_TEST_SUITE_P(Command, MshDiedAtItsFork,
                          ::testing::Values(ChildAtTheFork{{"convert", "cube.obj", "out.msh"}, 1},
                                            ChildAtTheFork{{"render", "cube.obj", "out.png"}, 2}),
                          [](const ::testing::TestParamInfo<ChildAtTheFork>& info) { return info.param.msh[0]; });
+
+// A process group stopped (Ctrl+Z) while the import runs, for longer than
+// its time limit, goes on when continued: the limit counts the time the
+// import ran, not the time it was stopped.
+TEST_F(MshSignalsTest, AStoppedGroupSpendsNoneOfTheTimeLimit) {
+    WriteBytes(directory.File("grid.stl"), CubeAsBinaryStl(Grid(130)));  // about 200 thousand triangles
+    WindowProgram msh({MSH_PATH, "render", "grid.stl", "out.png", "--time-limit", "5"}, Options());
+    ASSERT_TRUE(WaitUntil([&] { return ChildOf(msh.ProcessId(), MSH_PATH) != 0; }, 60)) << msh.Errors();
+    kill(-msh.ProcessId(), SIGSTOP);
+    const bool importInFlight = msh.Output().find(" triangles") == std::string::npos;
+    // The stop itself must outlast the limit: that is what is tested.
+    std::this_thread::sleep_for(std::chrono::seconds(6));
+    kill(-msh.ProcessId(), SIGCONT);
+    EXPECT_EQ(msh.WaitForExit(120), 0) << msh.Errors();
+    EXPECT_TRUE(std::filesystem::exists(directory.File("out.png")));
+    EXPECT_TRUE(importInFlight) << "the import had ended before the stop: " << msh.Output();
+}
+
+// This process's start time, the 22nd field of its /proc stat.
+std::string OwnStartTime() {
+    std::istringstream fields(Text("/proc/self/stat").substr(Text("/proc/self/stat").rfind(')') + 2));
+    std::string field;
+    for (int i = 3; i <= 22; ++i) fields >> field;
+    return field;
+}
+
+// msh killed outright (kill -9) mid-import leaves its private folder; the
+// next msh removes it, and with it only the folders of msh processes that
+// have ended: not a live one's, not another user's, not through a link.
+TEST_F(MshSignalsTest, AKilledMshsFolderGoesWithTheNextMsh) {
+    auto strace = Traced({"-f", "-o", "/dev/null", "-P", directory.File("cube.obj"), "-e",
+                          std::string("inject=openat:delay_enter=") + kDelay},
+                         {"render", "cube.obj", "out.png"});
+    const pid_t killed = Msh(*strace);
+    ASSERT_TRUE(WaitUntil([&] { return ChildOf(killed, MSH_PATH) != 0; }, 30)) << strace->Errors();
+    kill(killed, SIGKILL);
+    ASSERT_TRUE(strace->WaitForExit(60).has_value());
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(temporary)) left.push_back(entry.path().filename());
+    ASSERT_EQ(left.size(), 1u) << "the killed msh's folder";
+
+    // Marked as msh marks its folders: the pid namespace, the pid, its start time.
+    const std::string space = std::filesystem::read_symlink("/proc/self/ns/pid").string().substr(5);
+    const std::string mark = "quillmere-model-" + space.substr(0, space.size() - 1) + "-";
+    const std::string self = std::to_string(getpid());
+    const std::string live = mark + self + "-" + OwnStartTime() + "-aaaaaa";
+    const std::string reused = mark + self + "-1-bbbbbb";  // this pid, another start
+    const std::string others = mark + "999999999-5-cccccc";
+    const std::string linked = mark + "999999999-5-dddddd";
+    for (const std::string& folder : {live, reused, others}) {
+        std::filesystem::create_directory(temporary + "/" + folder);
+        WriteText(temporary + "/" + folder + "/tex4.dib", "ramp");
+    }
+    ASSERT_EQ(chown((temporary + "/" + others).c_str(), 65534, 65534), 0) << "nobody's";
+    std::filesystem::create_directory(directory.File("kept"));
+    WriteText(directory.File("kept/tex4.dib"), "kept");
+    std::filesystem::create_directory_symlink(directory.File("kept"), temporary + "/" + linked);
+
+    const RunResult next = RunMsh({"render", "cube.obj", "out.png"}, Options());
+    EXPECT_EQ(next.status, 0) << next.errors;
+    std::set<std::string> after;
+    for (const auto& entry : std::filesystem::directory_iterator(temporary)) after.insert(entry.path().filename());
+    EXPECT_EQ(after, (std::set<std::string>{live, others, linked}));
+    EXPECT_EQ(Text(directory.File("kept/tex4.dib")), "kept");
+}
 
 // A reader of msh's output that goes away (msh render ... | true) ends
 // nothing early: the picture is made and the private folder goes.
