@@ -22,6 +22,7 @@
 #include "converted_model_run.h"
 #include "out_file.h"
 #include "passed_signals.h"
+#include "private_folder.h"
 #include "renderer_memory.h"
 #include "report.h"
 
@@ -209,9 +210,9 @@ int RenderBatch(const MshCommand& command) {
         return Report(command.outDir, "is not a folder"), 1;
     // Where the jobs write, which no one else can: the folder's own names are
     // only ever renamed onto.
-    std::string privateFolder = (std::filesystem::path(command.outDir) / ".msh-batch-XXXXXX").string();
-    if (!mkdtemp(privateFolder.data()))
-        return Report(command.outDir, std::string("cannot write in it: ") + std::strerror(errno)), 1;
+    const Result<std::string> made = MakePrivateFolder(command.outDir, ".msh-batch-");
+    if (!made) return Report(command.outDir, made.reason()), 1;
+    const std::string& privateFolder = *made;
 
     const MemoryShares shares =
         ShareMemory(command, std::min<int>(command.jobs > 0 ? command.jobs : CoreCount(), int(command.ins.size())));
@@ -279,7 +280,7 @@ int RenderBatch(const MshCommand& command) {
             job = running.erase(job);
         }
     }
-    std::filesystem::remove_all(privateFolder, error);
+    RemovePrivateFolder(privateFolder);
     if (Interruption()) EndBySignal(Interruption());
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     const std::size_t models = command.ins.size();

@@ -230,7 +230,7 @@ int RunOnConvertedModel(ProgramRun run, const std::string& in, const std::string
     if (!bands) run.renamed.push_back({"tex4.dib", ramp});
 
     PassSignalsToChildren();
-    const Result<std::string> made = MakePrivateFolder();
+    const Result<std::string> made = MakePrivateFolder(TemporaryBase(), "quillmere-model-");
     if (!made) return Report(made.reason()), 1;
     const std::string& folder = *made;
     const int status = PlaceRamp(folder, ramp, bands) ? ConvertAndRun(run, in, folder, options) : 1;

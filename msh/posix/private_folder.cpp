@@ -12,13 +12,6 @@
 
 namespace {
 
-constexpr char kPrefix[] = "quillmere-model-";
-
-std::string TemporaryBase() {
-    const char* base = std::getenv("TMPDIR");
-    return base && *base ? base : "/tmp";
-}
-
 // A process's start time in clock ticks since boot, from /proc/PID/stat:
 // with its pid, it names one process for as long as the system runs. 0 when
 // it can't be read; ended then says whether that is because there is no
@@ -70,9 +63,10 @@ void RemoveFlatFolder(int parent, const char* name) {
     unlinkat(parent, name, AT_REMOVEDIR);
 }
 
-// Removes the folders in base whose msh, of this pid namespace, has ended:
-// no process has its pid now, or the one that has it started at another time.
-void RemoveFoldersOfEndedMsh(const std::string& base, unsigned long space) {
+// Removes the folders prefix... in base whose msh, of this pid namespace,
+// has ended: no process has its pid now, or the one that has it started at
+// another time.
+void RemoveFoldersOfEndedMsh(const std::string& base, const std::string& prefix, unsigned long space) {
     DIR* folder = opendir(base.c_str());
     if (!folder) return;
     while (const dirent* entry = readdir(folder)) {
@@ -80,8 +74,9 @@ void RemoveFoldersOfEndedMsh(const std::string& base, unsigned long space) {
         long pid = 0;
         unsigned long long started = 0;
         int end = 0;
-        if (std::sscanf(entry->d_name, "quillmere-model-%lu-%ld-%llu-%n", &theirSpace, &pid, &started, &end) != 3 ||
-            end == 0 || std::strlen(entry->d_name + end) != 6 || theirSpace != space || pid <= 0)
+        if (std::strncmp(entry->d_name, prefix.c_str(), prefix.size()) != 0 ||
+            std::sscanf(entry->d_name + prefix.size(), "%lu-%ld-%llu-%n", &theirSpace, &pid, &started, &end) != 3 ||
+            end == 0 || std::strlen(entry->d_name + prefix.size() + end) != 6 || theirSpace != space || pid <= 0)
             continue;
         bool ended = false;
         const unsigned long long now = StartTime(pid, ended);
@@ -92,15 +87,19 @@ void RemoveFoldersOfEndedMsh(const std::string& base, unsigned long space) {
 
 }  // namespace
 
-Result<std::string> MakePrivateFolder() {
-    const std::string base = TemporaryBase();
-    std::string pattern = base + "/" + kPrefix;
+std::string TemporaryBase() {
+    const char* base = std::getenv("TMPDIR");
+    return base && *base ? base : "/tmp";
+}
+
+Result<std::string> MakePrivateFolder(const std::string& base, const std::string& prefix) {
+    std::string pattern = base + "/" + prefix;
     // Unmarked where /proc can't tell who made it: no other msh removes it.
     bool ended = false;  // of this process: never
     const unsigned long space = PidNamespace();
     const unsigned long long started = StartTime(getpid(), ended);
     if (space != 0 && started != 0) {
-        RemoveFoldersOfEndedMsh(base, space);
+        RemoveFoldersOfEndedMsh(base, prefix, space);
         pattern += std::to_string(space) + "-" + std::to_string(getpid()) + "-" + std::to_string(started) + "-";
     }
     pattern += "XXXXXX";

@@ -370,4 +370,35 @@ TEST_F(ModelBatchTest, AnInterruptedBatchLeavesOnlyWholePictures) {
     EXPECT_TRUE(fs::is_empty(temporary)) << "every job removed its private folder";
 }
 
+// A batch killed outright (kill -9) leaves its private folder in DIR; the
+// next batch into DIR removes it.
+TEST_F(ModelBatchTest, AKilledBatchsFolderGoesWithTheNextBatch) {
+    std::vector<std::string> args{MSH_PATH, "render"};
+    WriteBytes(Model("grid.stl"), CubeAsBinaryStl(Grid(100)));
+    for (int i = 0; i < 40; ++i) {
+        const std::string name = "models/grid" + std::to_string(i) + ".stl";
+        fs::copy_file(Model("grid.stl"), directory.File(name));
+        args.push_back(name);
+    }
+    args.insert(args.end(), {"--out-dir", pictures, "--size", "1500x1500", "--jobs", "2"});
+    WindowProgram batch(args, Options());
+    ASSERT_TRUE(WaitUntil([&] { return fs::exists(pictures + "/grid0.png") || fs::exists(pictures + "/grid1.png"); }, 60))
+        << batch.Errors();
+    batch.Signal(SIGKILL);
+    EXPECT_EQ(batch.WaitForExit(60), -SIGKILL);
+    // Its jobs end with it; what they wrote is then all there is.
+    ASSERT_TRUE(WaitUntil([&] { return ProcessesNaming(pictures) == 0; }, 60));
+    const auto privateFolders = [&] {
+        int count = 0;
+        for (const std::string& name : FilesIn(pictures)) count += name.rfind(".msh-batch-", 0) == 0;
+        return count;
+    };
+    ASSERT_EQ(privateFolders(), 1) << "the killed batch's";
+
+    const RunResult next = Msh({"render", "models/cube.obj", "--out-dir", pictures});
+    EXPECT_EQ(next.status, 0) << next.errors;
+    EXPECT_EQ(privateFolders(), 0);
+    EXPECT_TRUE(fs::exists(pictures + "/cube.png"));
+}
+
 }  // namespace
