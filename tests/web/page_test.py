@@ -31,14 +31,21 @@ KEYS = {'Right': ('ArrowRight', 39), 'Left': ('ArrowLeft', 37), 'Up': ('ArrowUp'
 MODEL = 'two_parts'
 LARGE = 'large_sphere'
 FAN = 'wavy_fan'
-# The fan's triangles: its smooth normals, quadratic about its middle
-# vertex, take seconds (8 s on the page's thread, several times
-# LONGEST_TASK, where they ran before the worker), its reading a fraction.
-FAN_TRIANGLES = 60_000
-# A busy machine may stretch one task of the page's thread, but never to this.
-LONGEST_TASK_MS = 1500
-# For the fan's open, whose steps take long.
-FAN_TIMEOUT = 180
+# A binary STL of a fan of triangles about one vertex, whose steps (its
+# corners welded, smooth normals at a hub of as many faces, the fit) are
+# some 80 % of its open, on a busy machine too; its reading and the page's
+# own work the rest.
+FAN_TRIANGLES = 200_000
+# The longest task of the page's thread while the fan opens, as a part of
+# the open: a few per cent with the steps in the worker, over 80 % with
+# them on that thread.
+MOST_OF_THE_OPEN_A_TASK_TAKES = 1 / 3
+# From the first line of the smooth normals to the model shown, as a part
+# of the open: were the steps less, the bound above could miss them on the
+# page's thread (steps made faster want a larger fan).
+LEAST_OF_THE_OPEN_THE_STEPS_TAKE = 1 / 2
+# For the fan's open on a busy machine.
+FAN_TIMEOUT = 120
 OVER_THE_SIZE_LIMIT = object()
 # Chromium draws a focused canvas's focus ring over its outer pixel or two;
 # the pictures are compared less this frame, where no model reaches.
@@ -69,7 +76,7 @@ def setUpModule():
     # 39 600 triangles: each pass more vertices than the page draws at once.
     model_files.write_model(os.path.join(work, 'files'), LARGE, 'stl',
                             [model_files.Part(*model_files.sphere((0.6, 0.4, 1.0), 200))])
-    model_files.write_model(os.path.join(work, 'files'), FAN, 'obj', model_files.wavy_fan(FAN_TRIANGLES))
+    model_files.write_model(os.path.join(work, 'files'), FAN, 'stl', model_files.wavy_fan(FAN_TRIANGLES))
     os.makedirs(os.path.join(work, 'downloads'))
     os.makedirs(os.path.join(work, 'pictures'))
     server = PageServer(served)
@@ -519,26 +526,40 @@ class OneOpenAtATime(PageTest):
 
 
 class Responsiveness(PageTest):
-    # Each task of the page's thread over 50 ms, from now on.
-    WATCH_TASKS = ("(() => { if (!PerformanceObserver.supportedEntryTypes.includes('longtask')) return false;"
-                   " window.longTasks = [];"
-                   " window.taskWatch = new PerformanceObserver((list) => longTasks.push(...list.getEntries()));"
-                   " taskWatch.observe({type: 'longtask'}); return true; })()")
-    # The longest of them in milliseconds, once the frame after the open is drawn.
-    LONGEST_TASK = ("new Promise((resolve) => requestAnimationFrame(() => setTimeout(() => {"
-                    " longTasks.push(...taskWatch.takeRecords());"
-                    " resolve(Math.max(0, ...longTasks.map((task) => task.duration))); }, 0)))")
+    # From now until the next open ends: its milliseconds, the first line of
+    # the smooth normals, and the page's tasks over 50 ms (the least the
+    # browser counts) that began before the model was shown; its frames,
+    # drawn after, are no part of the open.
+    WATCH_OPEN = ("(() => { if (!PerformanceObserver.supportedEntryTypes.includes('longtask')) return false;"
+                  " const status = document.getElementById('status'), before = Number(status.dataset.opens);"
+                  " const open = window.watchedOpen = {start: performance.now(), normals: null, shown: null, tasks: []};"
+                  " open.watch = new PerformanceObserver((list) => open.tasks.push(...list.getEntries()));"
+                  " open.watch.observe({type: 'longtask'});"
+                  " new MutationObserver((_, observer) => {"
+                  " if (open.normals === null && status.textContent.includes('smooth normals')) open.normals = performance.now();"
+                  " if (Number(status.dataset.opens) > before) { open.shown = performance.now(); observer.disconnect(); } })"
+                  ".observe(status, {attributes: true, childList: true, characterData: true, subtree: true});"
+                  " return true; })()")
+    # Once the open has ended, and a frame after it: its times in milliseconds.
+    OPEN_TIMES = ("new Promise((resolve) => requestAnimationFrame(() => setTimeout(() => {"
+                  " const open = watchedOpen; open.tasks.push(...open.watch.takeRecords());"
+                  " const placing = open.tasks.filter((task) => task.startTime < open.shown);"
+                  " resolve({open: open.shown - open.start, normals: open.normals && open.shown - open.normals,"
+                  " longestTask: Math.max(0, ...placing.map((task) => task.duration))}); }, 0)))")
 
     def test_the_page_answers_while_a_model_is_placed(self):
         page = self.open_page()
-        self.assertTrue(page.tab.evaluate(self.WATCH_TASKS), 'this Chromium reports no long tasks')
         before = page.status()['opens']
-        page.choose_files([given_file(f'{FAN}.obj')])
+        self.assertTrue(page.tab.evaluate(self.WATCH_OPEN), 'this Chromium reports no long tasks')
+        page.choose_files([given_file(f'{FAN}.stl')])
         status = page.wait_for_open(before, timeout=FAN_TIMEOUT)
         self.assertEqual(status.get('state'), 'shown', status)
         self.assertIn(f'{FAN_TRIANGLES:,}'.replace(',', ' ') + ' triangles', status['text'])
-        longest = page.tab.evaluate(self.LONGEST_TASK)
-        self.assertLess(longest, LONGEST_TASK_MS, 'the page did not answer for that many milliseconds')
+        times = page.tab.evaluate(self.OPEN_TIMES)
+        self.assertLess(times['longestTask'], MOST_OF_THE_OPEN_A_TASK_TAKES * times['open'],
+                        f'one task of the page\'s thread held it that long: do the import steps run on it? {times}')
+        self.assertGreater(times['normals'] or 0, LEAST_OF_THE_OPEN_THE_STEPS_TAKE * times['open'],
+                           f'the steps are too little of the fan\'s open to tell where they run: {times}')
 
 
 class WhereThePageCannotRun(unittest.TestCase):
