@@ -319,3 +319,81 @@ def vtp_bomb(mebibytes):
             f'<Piece NumberOfPoints="3" NumberOfPolys="0"><Points><DataArray type="Float32" '
             f'NumberOfComponents="3" format="binary">{text}</DataArray></Points></Piece></PolyData>'
             f'</VTKFile>\n').encode()
+
+
+def vtk_declaring(points):
+    """A legacy binary VTK whose POINTS line declares that many points, and
+    holds none: VTKLoader sizes its array by the line."""
+    return (f'# vtk DataFile Version 3.0\nmade by the tests\nBINARY\nDATASET POLYDATA\nPOINTS {points} float\n'
+            .encode() + bytes(256))
+
+
+def vtp_declaring(points, components):
+    """A VTK XML file of one triangle whose piece says it has points points
+    of components each: VTKLoader sizes its array by their product."""
+    return (f'<?xml version="1.0"?>\n<VTKFile type="PolyData" version="0.1" byte_order="LittleEndian"><PolyData>'
+            f'<Piece NumberOfPoints="{points}" NumberOfPolys="1"><Points><DataArray type="Float32" '
+            f'NumberOfComponents="{components}" format="ascii">0 0 0 1 0 0 0 1 0</DataArray></Points><Polys>'
+            f'<DataArray type="Int32" Name="connectivity" format="ascii">0 1 2</DataArray>'
+            f'<DataArray type="Int32" Name="offsets" format="ascii">3</DataArray></Polys></Piece></PolyData>'
+            f'</VTKFile>\n').encode()
+
+
+def meshopt_gltf(count, stride, extension='EXT_meshopt_compression'):
+    """A glTF whose one buffer view is meshopt-compressed, declaring count
+    elements of stride bytes, in 16 bytes that decode to nothing: the
+    decoder makes the view's count times its stride first."""
+    data = base64.b64encode(bytes(16)).decode()
+    return json.dumps({
+        'asset': {'version': '2.0'}, 'extensionsUsed': [extension], 'extensionsRequired': [extension],
+        'buffers': [{'byteLength': 16, 'uri': f'data:application/octet-stream;base64,{data}'}],
+        'bufferViews': [{'buffer': 0, 'byteLength': count * stride, 'byteStride': stride,
+                         'extensions': {extension: {'buffer': 0, 'byteLength': 16, 'byteStride': stride,
+                                                    'count': count, 'mode': 'ATTRIBUTES'}}}],
+        'accessors': [{'bufferView': 0, 'componentType': 5126, 'count': 3, 'type': 'VEC3',
+                       'min': [0, 0, 0], 'max': [1, 1, 0]}],
+        'meshes': [{'primitives': [{'attributes': {'POSITION': 0}}]}],
+        'nodes': [{'mesh': 0}], 'scenes': [{'nodes': [0]}], 'scene': 0,
+    }).encode()
+
+
+def usdc_declaring(fields):
+    """A USD crate (binary USD, 0.8.0) whose one section declares that many
+    fields, their token indices and values in two LZ4 streams of no data:
+    USDCParser makes a table and a record for each."""
+    start = 88  # after the header, which ends with the table of contents' offset and room for more
+    section = struct.pack('<QQ', fields, 1) + b'\0' + struct.pack('<Q', 1) + b'\0'
+    toc = struct.pack('<Q', 1) + b'FIELDS'.ljust(16, b'\0') + struct.pack('<QQ', start, len(section))
+    header = b'PXR-USDC' + bytes([0, 8, 0]) + bytes(5) + struct.pack('<Q', start + len(section))
+    return header.ljust(start, b'\0') + section + toc
+
+
+def _varint(n):
+    data = bytearray()
+    while True:
+        data.append((n & 0x7f) | (0x80 if n > 0x7f else 0))
+        n >>= 7
+        if not n:
+            return bytes(data)
+
+
+def draco_gltf(points, faces=1):
+    """A glTF of one Draco-compressed triangle whose stream (sequential,
+    2.2) says it has points points and faces faces, and holds the three
+    corners of one face and no positions: the decoder sizes its tables by
+    the stream's counts."""
+    stream = (b'DRACO' + bytes([2, 2, 1, 0]) + struct.pack('<H', 0) + _varint(faces) + _varint(points)
+              + b'\x01' + struct.pack('<3I', 0, 1, 2)  # the face's corners, stored as they are
+              + b'\x01' + _varint(1) + bytes([0, 9, 3, 0]) + _varint(0) + b'\x00')  # one generic POSITION of floats
+    data = base64.b64encode(stream).decode()
+    return json.dumps({
+        'asset': {'version': '2.0'},
+        'extensionsUsed': ['KHR_draco_mesh_compression'], 'extensionsRequired': ['KHR_draco_mesh_compression'],
+        'buffers': [{'byteLength': len(stream), 'uri': f'data:application/octet-stream;base64,{data}'}],
+        'bufferViews': [{'buffer': 0, 'byteLength': len(stream)}],
+        'accessors': [{'componentType': 5126, 'count': 3, 'type': 'VEC3', 'min': [0, 0, 0], 'max': [1, 1, 0]},
+                      {'componentType': 5125, 'count': 3, 'type': 'SCALAR'}],
+        'meshes': [{'primitives': [{'attributes': {'POSITION': 0}, 'indices': 1, 'extensions': {
+            'KHR_draco_mesh_compression': {'bufferView': 0, 'attributes': {'POSITION': 0}}}}]}],
+        'nodes': [{'mesh': 0}], 'scenes': [{'nodes': [0]}], 'scene': 0,
+    }).encode()
