@@ -11,8 +11,9 @@ const INDEX_BYTES = 4;
 
 class Damaged extends Error {}
 
-// A count as the loader reads it (parseInt); one that is no whole number of
-// items would send its walk back over the file, or nowhere, forever.
+// A count as the loader reads it (parseInt). Its walk steps on by its
+// counts: one that is no number sends it nowhere, for ever, and a negative
+// one back over what it read.
 function countOf(word) {
     const count = parseInt(word, 10);
     if (!(count >= 0)) throw new Damaged();

@@ -5,7 +5,8 @@ glTF whose parts are two meshes under nodes of their own with the box's
 buffer in a separate .bin file; and hostile ones: zip bombs, an FBX whose
 compressed array declares far more than it holds, a VTP whose compressed
 array inflates far past what it holds, a glTF nested too deeply, a PLY cut
-short."""
+short, and VTK, USD crate, meshopt and Draco files whose counts declare far
+more than they hold."""
 import base64
 import json
 import os
@@ -322,8 +323,9 @@ def vtp_bomb(mebibytes):
 
 
 def vtk_declaring(points):
-    """A legacy binary VTK whose POINTS line declares that many points, and
-    holds none: VTKLoader sizes its array by the line."""
+    """A legacy binary VTK whose POINTS line declares that many points (or
+    says points, which is no number), and holds none: VTKLoader sizes its
+    array by the line, and steps on by it."""
     return (f'# vtk DataFile Version 3.0\nmade by the tests\nBINARY\nDATASET POLYDATA\nPOINTS {points} float\n'
             .encode() + bytes(256))
 

@@ -344,6 +344,19 @@ class RefusedFiles(PageTest):
          'its compressed arrays declare 763 MiB, more than the 256 MiB that the page opens'),
         ('a VTP whose compressed array inflates too far', ['inflates.vtp'], model_files.vtp_bomb(384),
          'its compressed arrays inflate to more than the 256 MiB that the page opens'),
+        # A few hundred bytes each, whose counts declare far more than they hold.
+        ('a legacy VTK whose points are declared only', ['declares.vtk'], model_files.vtk_declaring(60_000_000),
+         'its counts declare arrays of 687 MiB, more than the 256 MiB that the page opens'),
+        ('a legacy VTK whose count is no number', ['nowhere.vtk'], model_files.vtk_declaring('many'),
+         'cannot read it: a count in it is not a number of items'),
+        ('a VTP whose piece declares its points only', ['declares.vtp'], model_files.vtp_declaring(3, 100_000_000),
+         'its counts declare arrays of 1145 MiB, more than the 256 MiB that the page opens'),
+        ('a USD crate whose fields are declared only', ['declares.usdc'], model_files.usdc_declaring(10_000_000),
+         'its tables declare 766 MiB, more than the 256 MiB that the page opens'),
+        ('a glTF whose meshopt view is declared only', ['meshopt.gltf'], model_files.meshopt_gltf(100_000_000, 4),
+         'its meshopt buffer views decode to 382 MiB, more than the 256 MiB that the page opens'),
+        ('a glTF whose Draco mesh declares its points only', ['draco.gltf'], model_files.draco_gltf(20_000_000),
+         'its Draco mesh says 20000000 vertices, more than the 9000000 that the page takes'),
         ('a glTF nested too deeply', ['nested.gltf'], model_files.nested_gltf(100_000), 'it is nested too deeply'),
         ('a binary PLY cut short', ['short.ply'], model_files.cut_binary_ply(1000, 10),
          'cannot read it: it is damaged or cut short: it declares data that it does not hold'),
@@ -492,6 +505,25 @@ class ZipBombs(PageTest):
                 shown = self.check_picture(page, viewer_after(()), pictures.rasterised_difference, 'the cylinder')
                 address = server.url(f'index.html?model={name}')
                 self.check_refused(chromium, page, name, said, shown, lambda: page.tab.send('Page.navigate', url=address))
+
+
+class DeclaredCounts(ZipBombs):
+    """Files of a few hundred bytes whose counts make a loader take far past
+    the page's limit for a file before it finds that they hold nothing,
+    held as the zip bombs are: a USD crate's fields (692 MiB resident
+    before they were held), a meshopt view's elements (398 MiB)."""
+
+    BOMBS = [('fields.usdc', model_files.usdc_declaring(10_000_000),
+              'tables declare 766 MiB, more than the 256 MiB that the page opens'),
+             ('meshopt.gltf', model_files.meshopt_gltf(100_000_000, 4),
+              'meshopt buffer views decode to 382 MiB, more than the 256 MiB that the page opens')]
+
+    @classmethod
+    def setUpClass(cls):
+        for name, content, _ in cls.BOMBS:
+            for folder in (os.path.join(work, 'files'), os.path.join(work, 'site')):
+                with open(os.path.join(folder, name), 'wb') as file:
+                    file.write(content)
 
 
 class OneOpenAtATime(PageTest):

@@ -63,8 +63,8 @@ test('counts are held, in all, by the arrays that they make', () => {
     for (const [what, file, refusal] of cases) assert.equal(vtkCountsRefusal(file, 4 * MIB), refusal, what);
 });
 
-// The loader's walk steps by its counts: one that is no number sends it
-// nowhere, a negative one back over the lines it read, for ever.
+// The loader's walk steps on by its counts: one that is no number sends it
+// nowhere, for ever, and a negative one back over what it read.
 test('a count that is no whole number of items is damage', () => {
     for (const line of ['POINTS many float', 'POLYGONS -10 -1', 'POINT_DATA']) {
         assert.equal(vtkCountsRefusal(legacy(POINTS, [line]), 4 * MIB), 'cannot read it: a count in it is not a number of items',
