@@ -25,6 +25,7 @@ import { fbxArraysRefusal } from './fbx-compressed-arrays.js';
 import { pastTheLimit } from './file-limit.js';
 import { MOST_FILE_BYTES } from './model-files.js';
 import { crateCountsRefusal } from './usd-crate-counts.js';
+import './usd-face-counts.js';
 import { vtkArraysRefusal } from './vtk-compressed-arrays.js';
 import { vtkCountsRefusal } from './vtk-counts.js';
 import { zipInflationRefusal } from './zip-inflation.js';

@@ -5,8 +5,8 @@ glTF whose parts are two meshes under nodes of their own with the box's
 buffer in a separate .bin file; and hostile ones: zip bombs, an FBX whose
 compressed array declares far more than it holds, a VTP whose compressed
 array inflates far past what it holds, a glTF nested too deeply, a PLY cut
-short, and VTK, USD crate, meshopt and Draco files whose counts declare far
-more than they hold."""
+short, and VTK, USD, meshopt and Draco files whose counts declare far more
+than they hold."""
 import base64
 import json
 import os
@@ -399,3 +399,10 @@ def draco_gltf(points, faces=1):
             'KHR_draco_mesh_compression': {'bufferView': 0, 'attributes': {'POSITION': 0}}}}]}],
         'nodes': [{'mesh': 0}], 'scenes': [{'nodes': [0]}], 'scene': 0,
     }).encode()
+
+
+def usda_face_of(corners):
+    """A USDA mesh of one triangle's corners whose one face counts corners
+    of them: USD's composer makes the face as many corners as it counts."""
+    return (f'#usda 1.0\ndef Mesh "m" {{\n    point3f[] points = [(0, 0, 0), (1, 0, 0), (0, 1, 0)]\n'
+            f'    int[] faceVertexCounts = [{corners}]\n    int[] faceVertexIndices = [0, 1, 2]\n}}\n').encode()

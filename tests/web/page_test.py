@@ -357,6 +357,8 @@ class RefusedFiles(PageTest):
          'its meshopt buffer views decode to 382 MiB, more than the 256 MiB that the page opens'),
         ('a glTF whose Draco mesh declares its points only', ['draco.gltf'], model_files.draco_gltf(20_000_000),
          'its Draco mesh says 20000000 vertices, more than the 9000000 that the page takes'),
+        ('a USDA face of more corners than it lists', ['face.usda'], model_files.usda_face_of(10_000_000),
+         'cannot read it: its faces count 10000000 corners, more than the 3 that its indices list'),
         ('a glTF nested too deeply', ['nested.gltf'], model_files.nested_gltf(100_000), 'it is nested too deeply'),
         ('a binary PLY cut short', ['short.ply'], model_files.cut_binary_ply(1000, 10),
          'cannot read it: it is damaged or cut short: it declares data that it does not hold'),
@@ -457,10 +459,10 @@ class ZipBombs(PageTest):
 
     MIB = 1024 * 1024
     INFLATED_MIB = 384
-    BOMBS = [('honest.kmz', None, 'zip entries declare 385 MiB, more than the 256 MiB that the page opens'),
-             ('lying.kmz', 1000, 'zip entries inflate to more than the 256 MiB that the page opens'),
-             ('honest.3mf', None, 'zip entries declare 385 MiB, more than the 256 MiB that the page opens'),
-             ('lying.3mf', 1000, 'zip entries inflate to more than the 256 MiB that the page opens')]
+    BOMBS = [('honest.kmz', None, 'its zip entries declare 385 MiB, more than the 256 MiB that the page opens'),
+             ('lying.kmz', 1000, 'its zip entries inflate to more than the 256 MiB that the page opens'),
+             ('honest.3mf', None, 'its zip entries declare 385 MiB, more than the 256 MiB that the page opens'),
+             ('lying.3mf', 1000, 'its zip entries inflate to more than the 256 MiB that the page opens')]
 
     @classmethod
     def setUpClass(cls):
@@ -476,7 +478,7 @@ class ZipBombs(PageTest):
         open_it()
         status = page.wait_for_open(opens, name)
         self.assertEqual(status.get('state'), 'refused', status)
-        self.assertIn(f'{name}: its {said}', status['text'])
+        self.assertIn(f'{name}: {said}', status['text'])
         self.check_picture(page, shown, pictures.difference, f'after {name}')
         grown = (renderers_peak_kib(chromium) - before) * 1024
         self.assertLess(grown, 256 * self.MIB, f'the renderers grew by {grown // self.MIB} MiB at their peak')
@@ -511,12 +513,15 @@ class DeclaredCounts(ZipBombs):
     """Files of a few hundred bytes whose counts make a loader take far past
     the page's limit for a file before it finds that they hold nothing,
     held as the zip bombs are: a USD crate's fields (692 MiB resident
-    before they were held), a meshopt view's elements (398 MiB)."""
+    before they were held), a meshopt view's elements (398 MiB), a USDA
+    face's corners (2.6 GiB)."""
 
     BOMBS = [('fields.usdc', model_files.usdc_declaring(10_000_000),
-              'tables declare 766 MiB, more than the 256 MiB that the page opens'),
+              'its tables declare 766 MiB, more than the 256 MiB that the page opens'),
              ('meshopt.gltf', model_files.meshopt_gltf(100_000_000, 4),
-              'meshopt buffer views decode to 382 MiB, more than the 256 MiB that the page opens')]
+              'its meshopt buffer views decode to 382 MiB, more than the 256 MiB that the page opens'),
+             ('face.usda', model_files.usda_face_of(10_000_000),
+              'cannot read it: its faces count 10000000 corners, more than the 3 that its indices list')]
 
     @classmethod
     def setUpClass(cls):
