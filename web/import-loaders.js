@@ -162,6 +162,20 @@ async function stlCountRefusal(model, mostTriangles) {
     return null;
 }
 
+// MD2Loader makes every frame's positions and normals of every corner of
+// the triangles, a morph target a frame: a small file may hold many of
+// both, and frames times triangles is held against the page's limit for a
+// file first.
+const MD2_HEADER_BYTES = 68;
+const MD2_FRAME_TRIANGLE_BYTES = 3 * 2 * 3 * 4;  // three corners' positions and normals, of floats
+async function md2Refusal(model) {
+    const header = new DataView(await model.slice(0, MD2_HEADER_BYTES).arrayBuffer());
+    if (header.byteLength < MD2_HEADER_BYTES) return null;  // the loader refuses it
+    const [triangles, frames] = [header.getInt32(32, true), header.getInt32(40, true)];
+    const made = Math.max(0, triangles) * Math.max(0, frames) * MD2_FRAME_TRIANGLE_BYTES;
+    return pastTheLimit("its frames' triangles make", made, MOST_FILE_BYTES);
+}
+
 const LOADERS = {
     // STL stores face normals only; the viewer makes smooth ones, as msh does.
     stl: {
@@ -186,7 +200,8 @@ const LOADERS = {
     vtk,
     vtp: vtk,
     lwo: { make: (manager) => new LWOLoader(manager), toScene: (result) => new Group().add(...result.meshes) },
-    md2: { make: (manager) => new MD2Loader(manager), toScene: (geometry) => new Mesh(geometry) },
+    md2: { refusalBeforeReading: md2Refusal, make: (manager) => new MD2Loader(manager),
+           toScene: (geometry) => new Mesh(geometry) },
     usdz: usd,
     usda: usd,
     usdc: usd,

@@ -5,8 +5,8 @@ glTF whose parts are two meshes under nodes of their own with the box's
 buffer in a separate .bin file; and hostile ones: zip bombs, an FBX whose
 compressed array declares far more than it holds, a VTP whose compressed
 array inflates far past what it holds, a glTF nested too deeply, a PLY cut
-short, and VTK, USD, meshopt and Draco files whose counts declare far more
-than they hold."""
+short, and VTK, USD, meshopt, Draco and MD2 files whose counts declare far
+more than they hold."""
 import base64
 import json
 import os
@@ -406,3 +406,17 @@ def usda_face_of(corners):
     of them: USD's composer makes the face as many corners as it counts."""
     return (f'#usda 1.0\ndef Mesh "m" {{\n    point3f[] points = [(0, 0, 0), (1, 0, 0), (0, 1, 0)]\n'
             f'    int[] faceVertexCounts = [{corners}]\n    int[] faceVertexIndices = [0, 1, 2]\n}}\n').encode()
+
+
+def md2_of(frames, triangles):
+    """An MD2 of one vertex, triangles triangles on it and frames frames of
+    it: MD2Loader makes every frame's positions and normals of every
+    triangle's corners."""
+    header_bytes = 17 * 4
+    tris_at = header_bytes
+    frames_at = tris_at + 12 * triangles
+    frame = struct.pack('<6f', 1, 1, 1, 0, 0, 0) + b'f'.ljust(16, b'\0') + bytes(4)
+    end = frames_at + len(frame) * frames
+    header = struct.pack('<17i', 844121161, 8, 1, 1, len(frame), 0, 1, 0, triangles, 0, frames,
+                         header_bytes, header_bytes, tris_at, frames_at, end, end)
+    return header + bytes(12 * triangles) + frame * frames

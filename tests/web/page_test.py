@@ -359,6 +359,9 @@ class RefusedFiles(PageTest):
          'its Draco mesh says 20000000 vertices, more than the 9000000 that the page takes'),
         ('a USDA face of more corners than it lists', ['face.usda'], model_files.usda_face_of(10_000_000),
          'cannot read it: its faces count 10000000 corners, more than the 3 that its indices list'),
+        # 284 KB: a thousand frames of one vertex, and 20 000 triangles on it.
+        ('an MD2 of many frames of many triangles', ['frames.md2'], model_files.md2_of(1000, 20_000),
+         "its frames' triangles make 1374 MiB, more than the 256 MiB that the page opens"),
         ('a glTF nested too deeply', ['nested.gltf'], model_files.nested_gltf(100_000), 'it is nested too deeply'),
         ('a binary PLY cut short', ['short.ply'], model_files.cut_binary_ply(1000, 10),
          'cannot read it: it is damaged or cut short: it declares data that it does not hold'),
@@ -510,18 +513,20 @@ class ZipBombs(PageTest):
 
 
 class DeclaredCounts(ZipBombs):
-    """Files of a few hundred bytes whose counts make a loader take far past
-    the page's limit for a file before it finds that they hold nothing,
-    held as the zip bombs are: a USD crate's fields (692 MiB resident
+    """Small files whose counts make a loader take far past the page's
+    limit for a file before it finds that they hold nothing, held as the
+    zip bombs are: a USD crate's fields (the renderers grew by 692 MiB
     before they were held), a meshopt view's elements (398 MiB), a USDA
-    face's corners (2.6 GiB)."""
+    face's corners (2.6 GiB), an MD2's frames of its triangles (1.4 GiB)."""
 
     BOMBS = [('fields.usdc', model_files.usdc_declaring(10_000_000),
               'its tables declare 766 MiB, more than the 256 MiB that the page opens'),
              ('meshopt.gltf', model_files.meshopt_gltf(100_000_000, 4),
               'its meshopt buffer views decode to 382 MiB, more than the 256 MiB that the page opens'),
              ('face.usda', model_files.usda_face_of(10_000_000),
-              'cannot read it: its faces count 10000000 corners, more than the 3 that its indices list')]
+              'cannot read it: its faces count 10000000 corners, more than the 3 that its indices list'),
+             ('frames.md2', model_files.md2_of(1000, 20_000),
+              "its frames' triangles make 1374 MiB, more than the 256 MiB that the page opens")]
 
     @classmethod
     def setUpClass(cls):

@@ -145,3 +145,23 @@ test('meshopt buffer views are held by what they decode to, in all, before the l
         assert.equal(refusal, refused ? line : null, what);
     }
 });
+
+// An MD2 of one vertex and frames frames of it, with triangles triangles on it, as MD2Loader reads it.
+function md2(frames, triangles) {
+    const frame = Buffer.concat([Buffer.from(new Float32Array([1, 1, 1, 0, 0, 0]).buffer), Buffer.alloc(16 + 4)]);
+    const framesAt = 68 + 12 * triangles;
+    const end = framesAt + frame.length * frames;
+    const header = new Int32Array([844121161, 8, 1, 1, frame.length, 0, 1, 0, triangles, 0, frames, 68, 68, 68,
+                                   framesAt, end, end]);
+    return Buffer.concat([Buffer.from(header.buffer), Buffer.alloc(12 * triangles), ...Array(frames).fill(frame)]);
+}
+
+test('an MD2\'s frames times its triangles are held by what the loader makes of them', async () => {
+    const line = 'its frames\' triangles make 275 MiB, more than the 256 MiB that the page opens';
+    const cases = [['a few', md2(2, 3), null], ['many of both', md2(1000, 4000), line],
+                   ['no header', Buffer.alloc(10), null]];
+    for (const [what, file, refusal] of cases) {
+        assert.equal(await refusalBeforeReading('md2', new Blob([file]), 3_000_000), refusal, what);
+    }
+    assert.equal(triangleMeshesOf(await load('md2', md2(2, 3))).triangles, 3);
+});
