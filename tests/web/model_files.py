@@ -420,3 +420,53 @@ def md2_of(frames, triangles):
     header = struct.pack('<17i', 844121161, 8, 1, 1, len(frame), 0, 1, 0, triangles, 0, frames,
                          header_bytes, header_bytes, tris_at, frames_at, end, end)
     return header + bytes(12 * triangles) + frame * frames
+
+
+def _lz4_literals(data):
+    """A USD crate's LZ4 stream (one chunk) that holds data as it is."""
+    length = len(data)
+    token = bytes([min(length, 15) << 4])
+    extra = b''
+    if length >= 15:
+        rest = length - 15
+        extra = b'\xff' * (rest // 255) + bytes([rest % 255])
+    return b'\0' + token + extra + data
+
+
+def _crate_integers(values):
+    """USD's compressed integers: a common step of 0, then each step from
+    the one before as 32 bits."""
+    codes = bytearray((len(values) + 3) // 4)
+    steps = bytearray()
+    previous = 0
+    for i, value in enumerate(values):
+        codes[i // 4] |= 3 << (2 * (i % 4))
+        steps += struct.pack('<i', value - previous)
+        previous = value
+    data = _lz4_literals(struct.pack('<i', 0) + codes + steps)
+    return struct.pack('<Q', len(data)) + data
+
+
+def usdc_array_of(size):
+    """A USD crate (0.8.0) of one spec at the root whose one field is a
+    compressed array of size integers, in a stream of no data: USDCParser
+    makes the array as long as its size says, and decodes every one."""
+    start = 88
+    value_at = start
+    value = struct.pack('<QQ', size, 1) + b'\0'
+    representation = struct.pack('<II', value_at, 0x80000000 | 0x20000000 | (3 << 16))
+    sections = [
+        ('TOKENS', struct.pack('<QQ', 1, 2) + struct.pack('<Q', 1) + b'\0'),
+        ('FIELDS', struct.pack('<Q', 1) + _crate_integers([0]) + struct.pack('<Q', len(_lz4_literals(representation)))
+         + _lz4_literals(representation)),
+        ('FIELDSETS', struct.pack('<Q', 2) + _crate_integers([0, -1])),
+        ('PATHS', struct.pack('<QQ', 1, 1) + _crate_integers([0]) + _crate_integers([0]) + _crate_integers([-2])),
+        ('SPECS', struct.pack('<Q', 1) + _crate_integers([0]) + _crate_integers([0]) + _crate_integers([1])),
+    ]
+    body = bytearray(value)
+    toc = struct.pack('<Q', len(sections))
+    for name, data in sections:
+        toc += name.encode().ljust(16, b'\0') + struct.pack('<QQ', start + len(body), len(data))
+        body += data
+    header = b'PXR-USDC' + bytes([0, 8, 0]) + bytes(5) + struct.pack('<Q', start + len(body))
+    return header.ljust(start, b'\0') + bytes(body) + toc

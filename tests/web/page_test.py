@@ -352,7 +352,9 @@ class RefusedFiles(PageTest):
         ('a VTP whose piece declares its points only', ['declares.vtp'], model_files.vtp_declaring(3, 100_000_000),
          'its counts declare arrays of 1145 MiB, more than the 256 MiB that the page opens'),
         ('a USD crate whose fields are declared only', ['declares.usdc'], model_files.usdc_declaring(10_000_000),
-         'its tables declare 766 MiB, more than the 256 MiB that the page opens'),
+         'its tables and values declare 766 MiB, more than the 256 MiB that the page opens'),
+        ('a USD crate whose array value is declared only', ['array.usdc'], model_files.usdc_array_of(100_000_000),
+         'its tables and values declare 787 MiB, more than the 256 MiB that the page opens'),
         ('a glTF whose meshopt view is declared only', ['meshopt.gltf'], model_files.meshopt_gltf(100_000_000, 4),
          'its meshopt buffer views decode to 382 MiB, more than the 256 MiB that the page opens'),
         ('a glTF whose Draco mesh declares its points only', ['draco.gltf'], model_files.draco_gltf(20_000_000),
@@ -516,11 +518,14 @@ class DeclaredCounts(ZipBombs):
     """Small files whose counts make a loader take far past the page's
     limit for a file before it finds that they hold nothing, held as the
     zip bombs are: a USD crate's fields (the renderers grew by 692 MiB
-    before they were held), a meshopt view's elements (398 MiB), a USDA
-    face's corners (2.6 GiB), an MD2's frames of its triangles (1.4 GiB)."""
+    before they were held) and a crate's array value (398 MiB), a meshopt
+    view's elements (398 MiB), a USDA face's corners (2.6 GiB), an MD2's
+    frames of its triangles (1.4 GiB)."""
 
     BOMBS = [('fields.usdc', model_files.usdc_declaring(10_000_000),
-              'its tables declare 766 MiB, more than the 256 MiB that the page opens'),
+              'its tables and values declare 766 MiB, more than the 256 MiB that the page opens'),
+             ('array.usdc', model_files.usdc_array_of(100_000_000),
+              'its tables and values declare 787 MiB, more than the 256 MiB that the page opens'),
              ('meshopt.gltf', model_files.meshopt_gltf(100_000_000, 4),
               'its meshopt buffer views decode to 382 MiB, more than the 256 MiB that the page opens'),
              ('face.usda', model_files.usda_face_of(10_000_000),

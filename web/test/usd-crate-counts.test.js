@@ -26,7 +26,7 @@ function crate(sections, version = [0, 8, 0]) {
     const header = Buffer.concat([Buffer.from('PXR-USDC'), Buffer.from([...version, 0, 0, 0, 0, 0]), u64(at)]);
     return new Uint8Array(Buffer.concat([header, Buffer.alloc(88 - header.length), ...body, ...toc]));
 }
-const REFUSED = (mebibytes) => `its tables declare ${mebibytes} MiB, more than the 4 MiB that the page opens`;
+const REFUSED = (mebibytes) => `its tables and values declare ${mebibytes} MiB, more than the 4 MiB that the page opens`;
 
 test('each table\'s count is held by what the parser makes of it', () => {
     const cases = [
@@ -56,8 +56,69 @@ test('a crate alone, or as a layer of a USDZ archive, is refused before its load
     ];
     for (const [extension, file] of cases) {
         assert.equal(await refusalBeforeReading(extension, new Blob([file]), 3_000_000),
-                     'its tables declare 2296 MiB, more than the 256 MiB that the page opens', extension);
+                     'its tables and values declare 2296 MiB, more than the 256 MiB that the page opens', extension);
     }
     const honest = zipSync({ 'model.usdc': crate({ FIELDS: [10] }) });
     assert.equal(await refusalBeforeReading('usdz', new Blob([honest]), 3_000_000), null);
+});
+
+// A crate's LZ4 stream (one chunk) that holds data as it is.
+function lz4Literals(data) {
+    const extra = data.length < 15 ? [] : [...Array(Math.floor((data.length - 15) / 255)).fill(255), (data.length - 15) % 255];
+    return Buffer.concat([Buffer.from([0, Math.min(data.length, 15) << 4, ...extra]), data]);
+}
+// USD's compressed integers: a common step of 0, then each step from the one before as 32 bits.
+function integers(values) {
+    const codes = Buffer.alloc(Math.ceil(values.length / 4));
+    values.forEach((_, i) => { codes[i >> 2] |= 3 << (2 * (i & 3)); });
+    const steps = new Int32Array(values.map((value, i) => value - (values[i - 1] ?? 0)));
+    const data = lz4Literals(Buffer.concat([Buffer.alloc(4), codes, Buffer.from(steps.buffer)]));
+    return Buffer.concat([u64(data.length), data]);
+}
+// A crate (0.8.0) of specs at the root, each of one field set: its fields' values, each
+// [type, compressed, size], whose arrays hold no data.
+function crateOfValues(values, specs, fieldSet = [...values.keys(), -1]) {
+    const start = 88;
+    const valueBytes = values.map(([, compressed, size]) => Buffer.concat([u64(size), ...(compressed ? [u64(1), Buffer.alloc(1)] : [])]));
+    const reps = [];
+    let at = start;
+    for (const [i, [type, compressed]] of values.entries()) {
+        reps.push(at, (0x80000000 | (compressed ? 0x20000000 : 0) | (type << 16)) >>> 0);
+        at += valueBytes[i].length;
+    }
+    const representations = lz4Literals(Buffer.from(new Uint32Array(reps).buffer));
+    const sections = [
+        ['TOKENS', Buffer.concat([u64(1, 2, 1), Buffer.alloc(1)])],
+        ['FIELDS', Buffer.concat([u64(values.length), integers(values.map(() => 0)), u64(representations.length),
+                                  representations])],
+        ['FIELDSETS', Buffer.concat([u64(fieldSet.length), integers(fieldSet)])],
+        ['PATHS', Buffer.concat([u64(1, 1), integers([0]), integers([0]), integers([-2])])],
+        ['SPECS', Buffer.concat([u64(specs), integers(Array(specs).fill(0)), integers(Array(specs).fill(0)),
+                                 integers(Array(specs).fill(1))])],
+    ];
+    const body = [...valueBytes];
+    const toc = [u64(sections.length)];
+    for (const [name, data] of sections) {
+        toc.push(Buffer.from(name.padEnd(16, '\0')), u64(at, data.length));
+        body.push(data);
+        at += data.length;
+    }
+    const header = Buffer.concat([Buffer.from('PXR-USDC'), Buffer.from([0, 8, 0, 0, 0, 0, 0, 0]), u64(at)]);
+    return new Uint8Array(Buffer.concat([header, Buffer.alloc(start - header.length), ...body, ...toc]));
+}
+const [INTS, FLOATS, VEC3F, MATRIX4D] = [3, 8, 24, 15];
+
+test('array values are held by what the parser makes of them, once for each spec that names them', () => {
+    const cases = [
+        ['a few', crateOfValues([[INTS, true, 1000], [VEC3F, false, 1000]], 1), null],
+        ['compressed integers', crateOfValues([[INTS, true, 1_000_000]], 1), REFUSED(8)],
+        ['compressed floats, made of integers', crateOfValues([[FLOATS, true, 500_000]], 1), REFUSED(6)],
+        ['stored vectors, read one by one', crateOfValues([[VEC3F, false, 400_000]], 1), REFUSED(5)],
+        ['stored matrices', crateOfValues([[MATRIX4D, false, 40_000]], 1), REFUSED(5)],
+        ['one value named by many specs', crateOfValues([[VEC3F, false, 10_000]], 40), REFUSED(5)],
+        ['values that no field set names', crateOfValues([[VEC3F, false, 400_000]], 1, [-1, 0]), null],
+    ];
+    for (const [what, file, refusal] of cases) {
+        assert.equal(crateCountsRefusal(file, 4 * MIB), refusal, what);
+    }
 });
