@@ -24,6 +24,9 @@ const ELEMENT_BYTES = { 3: 4, 4: 4, 7: 4, 8: 4, 9: 8, 11: SLOT_BYTES, 15: 128, 1
                         28: 16 };
 const COMPRESSED_TYPES = { 3: 0, 4: 0, 8: 4 };  // ints, and floats made of ints: their bytes past the table's
 const DOUBLE_VECTOR = 48;
+// The parser's integer tables: the LZ4 output that it decodes from, then the table.
+const encodedBytes = (count) => count * 4 + Math.floor((count * 2 + 7) / 8) + 4;
+const integersBytes = (count) => encodedBytes(count) + count * 4;
 // The tables compressed from 0.4.0 on: what the parser makes for their counts.
 const COMPRESSED_TABLES = [
     // Their token indices, the LZ4 output of their value representations, their records.
@@ -33,9 +36,6 @@ const COMPRESSED_TABLES = [
 ];
 
 class Ended extends Error {}
-
-// The parser's integer tables: the LZ4 output that it decodes from, then the table.
-const integersBytes = (count) => count * 4 + Math.floor((count * 2 + 7) / 8) + 4 + count * 4;
 
 export function isCrate(bytes) {
     return bytes.length >= MAGIC.length && new TextDecoder().decode(bytes.subarray(0, MAGIC.length)) === MAGIC;
@@ -88,18 +88,19 @@ function lz4Output(input, size) {
 // The parser's integers: each a step from the one before, by a common
 // step or one of 8, 16 or 32 bits, as two bits a number say.
 function integers(input, count) {
-    const data = lz4Output(input, count * 4 + Math.floor((count * 2 + 7) / 8) + 4);
+    const data = lz4Output(input, encodedBytes(count));
     const view = new DataView(data.buffer);
     const common = view.getInt32(0, true);
     const result = new Int32Array(count);
-    let codes = 4;
     let at = 4 + Math.floor((count * 2 + 7) / 8);
     let value = 0;
     for (let i = 0; i < count; i++) {
-        const code = (data[codes + (i >> 2)] >> ((i & 3) * 2)) & 3;
-        const steps = [() => common, () => view.getInt8(at), () => view.getInt16(at, true), () => view.getInt32(at, true)];
-        value += steps[code]();
-        at += [0, 1, 2, 4][code];
+        switch ((data[4 + (i >> 2)] >> ((i & 3) * 2)) & 3) {
+        case 0: value += common; break;
+        case 1: value += view.getInt8(at); at += 1; break;
+        case 2: value += view.getInt16(at, true); at += 2; break;
+        default: value += view.getInt32(at, true); at += 4;
+        }
         result[i] = value;
     }
     return result;
@@ -130,46 +131,39 @@ function valueBytes(read, lo, hi, sizeOf32) {
     return (ELEMENT_BYTES[type] ?? 0) * size;
 }
 
-// The crate's fields ([lo, hi] of each value's representation), its field
-// sets and each spec's start in them, as the parser reads them, stored or
-// compressed.
-function storedTables(read, sections, minor, patch) {
+// The bytes of each of the crate's fields' values (of bytesOf, of its
+// value's representation), its field sets and each spec's start in them,
+// as the parser reads them, stored or compressed.
+function storedTables(read, sections, minor, patch, bytesOf) {
     const { start: fieldsAt, size: fieldsSize } = sections.get('FIELDS');
-    const fields = Array.from({ length: Math.floor(fieldsSize / 12) },
-                              (_, i) => [read.u32(fieldsAt + 12 * i + 4), read.u32(fieldsAt + 12 * i + 8)]);
+    const fieldBytes = Float64Array.from({ length: Math.floor(fieldsSize / 12) },
+                                         (_, i) => bytesOf(read.u32(fieldsAt + 12 * i + 4), read.u32(fieldsAt + 12 * i + 8)));
     const { start: setsAt, size: setsSize } = sections.get('FIELDSETS');
-    const fieldSets = Array.from({ length: Math.floor(setsSize / 4) }, (_, i) => read.u32(setsAt + 4 * i));
+    const fieldSets = Uint32Array.from({ length: Math.floor(setsSize / 4) }, (_, i) => read.u32(setsAt + 4 * i));
     const { start: specsAt, size: specsSize } = sections.get('SPECS');
     const specBytes = minor === 0 && patch === 1 ? 16 : 12;
-    const starts = Array.from({ length: Math.floor(specsSize / specBytes) }, (_, i) => read.u32(specsAt + specBytes * i + 4));
-    return { fields, fieldSets, starts };
+    const starts = Uint32Array.from({ length: Math.floor(specsSize / specBytes) },
+                                    (_, i) => read.u32(specsAt + specBytes * i + 4));
+    return { fieldBytes, fieldSets, starts };
 }
-function compressedTables(read, sections) {
+function compressedTables(read, sections, bytesOf) {
     const fieldsAt = sections.get('FIELDS').start;
     const count = read.u64(fieldsAt);
     const repsAt = fieldsAt + 16 + read.u64(fieldsAt + 8);
     const reps = new DataView(lz4Output(read.bytes(repsAt + 8, read.u64(repsAt)), count * 8).buffer);
-    const fields = Array.from({ length: count }, (_, i) => [reps.getUint32(8 * i, true), reps.getUint32(8 * i + 4, true)]);
+    const fieldBytes = Float64Array.from({ length: count },
+                                         (_, i) => bytesOf(reps.getUint32(8 * i, true), reps.getUint32(8 * i + 4, true)));
     const setsAt = sections.get('FIELDSETS').start;
     const fieldSets = integers(read.bytes(setsAt + 16, read.u64(setsAt + 8)), read.u64(setsAt));
     const specsAt = sections.get('SPECS').start;
     const startsAt = specsAt + 16 + read.u64(specsAt + 8);
     const starts = integers(read.bytes(startsAt + 8, read.u64(startsAt)), read.u64(specsAt));
-    return { fields, fieldSets, starts };
+    return { fieldBytes, fieldSets, starts };
 }
 
 // The bytes of the values that the specs name: each reads the fields of
 // its field set from its start, up to a terminator, so many at most.
-function namedValueBytes(read, tables, sizeOf32) {
-    const { fields, fieldSets, starts } = tables;
-    const fieldBytes = fields.map(([lo, hi]) => {
-        try {
-            return valueBytes(read, lo, hi, sizeOf32);
-        } catch (error) {
-            if (error instanceof Ended) return 0;  // the parser ends at this one, if it comes to it
-            throw error;
-        }
-    });
+function namedValueBytes({ fieldBytes, fieldSets, starts }) {
     const terminator = (index) => index === -1 || index === 0xffffffff;
     const sum = new Float64Array(fieldSets.length + 1);  // of the sets' values up to each place
     const next = new Int32Array(fieldSets.length + 1).fill(fieldSets.length);  // the terminator from each place
@@ -212,8 +206,17 @@ function declaredBytes(bytes, most) {
             if (compressed && sections.has(name)) declared += bytesOf(count(name));
         }
         if (declared > most || !['FIELDS', 'FIELDSETS', 'SPECS'].every((name) => sections.has(name))) return declared;
-        const tables = compressed ? compressedTables(read, sections) : storedTables(read, sections, minor, patch);
-        declared += namedValueBytes(read, tables, major === 0 && minor < 7);
+        const sizeOf32 = major === 0 && minor < 7;
+        const bytesOf = (lo, hi) => {
+            try {
+                return valueBytes(read, lo, hi, sizeOf32);
+            } catch (error) {
+                if (error instanceof Ended) return 0;  // the parser ends at this one, if it comes to it
+                throw error;
+            }
+        };
+        declared += namedValueBytes(compressed ? compressedTables(read, sections, bytesOf)
+                                               : storedTables(read, sections, minor, patch, bytesOf));
     } catch (error) {
         // Where the parser throws, it reads no further: past the file, or past a table's decoded bytes.
         if (!(error instanceof Ended || error instanceof RangeError)) throw error;

@@ -122,3 +122,34 @@ test('array values are held by what the parser makes of them, once for each spec
         assert.equal(crateCountsRefusal(file, 4 * MIB), refusal, what);
     }
 });
+
+// A crate of 0.3.0, whose tables are stored as they are, of specs specs
+// naming one field: a stored array of Vec3f, of size elements and no data.
+function storedCrateOf(size, specs) {
+    const u32 = (...numbers) => Buffer.from(new Uint32Array(numbers).buffer);
+    const start = 88;
+    const value = u32(size);
+    const sections = [
+        ['TOKENS', Buffer.concat([u64(1, 1), Buffer.alloc(1)])],
+        ['FIELDS', u32(0, start, (0x80000000 | (VEC3F << 16)) >>> 0)],
+        ['FIELDSETS', u32(0, 0xffffffff)],
+        ['PATHS', Buffer.concat([u64(1), u32(0, 0), Buffer.alloc(1)])],  // the root, of no children
+        ['SPECS', Buffer.concat(Array.from({ length: specs }, () => u32(0, 0, 1)))],
+    ];
+    const body = [value];
+    const toc = [u64(sections.length)];
+    let at = start + value.length;
+    for (const [name, data] of sections) {
+        toc.push(Buffer.from(name.padEnd(16, '\0')), u64(at, data.length));
+        body.push(data);
+        at += data.length;
+    }
+    const header = Buffer.concat([Buffer.from('PXR-USDC'), Buffer.from([0, 3, 0, 0, 0, 0, 0, 0]), u64(at)]);
+    return new Uint8Array(Buffer.concat([header, Buffer.alloc(start - header.length), ...body, ...toc]));
+}
+
+test('a stored crate\'s array values are held as a compressed one\'s', () => {
+    const cases = [['a few', storedCrateOf(1000, 2), null], ['one value past the limit', storedCrateOf(400_000, 1), REFUSED(5)],
+                   ['one value named by many specs', storedCrateOf(10_000, 40), REFUSED(5)]];
+    for (const [what, file, refusal] of cases) assert.equal(crateCountsRefusal(file, 4 * MIB), refusal, what);
+});
