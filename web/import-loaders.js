@@ -24,7 +24,7 @@ import { dracoCountsRefusal } from './draco-counts.js';
 import { fbxArraysRefusal } from './fbx-compressed-arrays.js';
 import { pastTheLimit } from './file-limit.js';
 import { MOST_FILE_BYTES } from './model-files.js';
-import { crateCountsRefusal } from './usd-crate-counts.js';
+import { crateCountsRefusal, crateDeclaredBytes, crateRefusal } from './usd-crate-counts.js';
 import './usd-face-counts.js';
 import { vtkArraysRefusal } from './vtk-compressed-arrays.js';
 import { vtkCountsRefusal } from './vtk-counts.js';
@@ -130,16 +130,17 @@ const gltf = {
     make: gltfLoader,
     toScene: (result) => result.scene ?? result.scenes[0] ?? new Group(),
 };
-// A USD crate's tables are made as long as their counts say, in a USDZ
-// archive too (each of its layers is read): they are held against the
-// page's limit for a file, each, first.
+// A USD crate's tables and values are made as long as their counts say,
+// in a USDZ archive too, whose every layer is read: they are held against
+// the page's limit for a file, in all, first.
 async function usdRefusal(model) {
     const bytes = new Uint8Array(await model.arrayBuffer());
     if (bytes[0] !== 0x50 || bytes[1] !== 0x4b) return crateCountsRefusal(bytes, MOST_FILE_BYTES);  // "PK"
     const refusal = zipInflationRefusal(bytes, MOST_FILE_BYTES);
     if (refusal) return refusal;
-    const layers = Object.entries(unzipSync(bytes)).filter(([name]) => /\.usdc?$/i.test(name));
-    return layers.map(([, layer]) => crateCountsRefusal(layer, MOST_FILE_BYTES)).find(Boolean) ?? null;
+    const layers = Object.entries(unzipSync(bytes)).filter(([name]) => /\.usd[ac]?$/i.test(name));
+    const declared = layers.reduce((sum, [, layer]) => sum + crateDeclaredBytes(layer, MOST_FILE_BYTES), 0);
+    return crateRefusal(declared, MOST_FILE_BYTES);
 }
 const usd = { refusalBeforeReading: usdRefusal, make: (manager) => new USDLoader(manager), toScene: asScene };
 const vtk = { refusalBeforeReading: vtkRefusal, make: (manager) => new VTKLoader(manager), toScene: indexedMesh };

@@ -224,8 +224,16 @@ function declaredBytes(bytes, most) {
     return declared;
 }
 
-// Why the crate in bytes (a Uint8Array) may not be read, or null: its
-// tables declare more than most bytes, in all.
+// The bytes that the crate in bytes (a Uint8Array) declares, in all, up to
+// past most; none for a file that is no crate.
+export function crateDeclaredBytes(bytes, most) {
+    return isCrate(bytes) ? declaredBytes(bytes, most) : 0;
+}
+
+export const crateRefusal = (declared, most) => pastTheLimit('its tables and values declare', declared, most);
+
+// Why the crate in bytes may not be read, or null: its tables and values
+// declare more than most bytes, in all.
 export function crateCountsRefusal(bytes, most) {
-    return isCrate(bytes) ? pastTheLimit('its tables and values declare', declaredBytes(bytes, most), most) : null;
+    return crateRefusal(crateDeclaredBytes(bytes, most), most);
 }

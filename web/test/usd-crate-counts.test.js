@@ -53,11 +53,17 @@ test('a crate alone, or as a layer of a USDZ archive, is refused before its load
         ['usd', hostile],
         ['usdz', zipSync({ 'model.usdc': hostile })],
         ['usdz', zipSync({ 'model.usda': strToU8('#usda 1.0\n'), 'layers/more.usd': hostile })],
+        // The loader reads a layer by its first bytes, whatever its name says.
+        ['usdz', zipSync({ 'model.usda': hostile })],
     ];
     for (const [extension, file] of cases) {
         assert.equal(await refusalBeforeReading(extension, new Blob([file]), 3_000_000),
                      'its tables and values declare 2296 MiB, more than the 256 MiB that the page opens', extension);
     }
+    // Two layers, each within the limit, past it in all.
+    const layers = zipSync({ 'a.usdc': crate({ FIELDS: [2_000_000] }), 'b.usdc': crate({ FIELDS: [2_000_000] }) });
+    assert.equal(await refusalBeforeReading('usdz', new Blob([layers]), 3_000_000),
+                 'its tables and values declare 307 MiB, more than the 256 MiB that the page opens');
     const honest = zipSync({ 'model.usdc': crate({ FIELDS: [10] }) });
     assert.equal(await refusalBeforeReading('usdz', new Blob([honest]), 3_000_000), null);
 });
