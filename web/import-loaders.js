@@ -20,6 +20,7 @@ import { VTKLoader } from 'three/examples/jsm/loaders/VTKLoader.js';
 import { unzipSync } from 'three/examples/jsm/libs/fflate.module.js';
 import { MeshoptDecoder } from 'three/examples/jsm/libs/meshopt_decoder.module.js';
 
+import { colladaCountsRefusal } from './collada-counts.js';
 import { dracoCountsRefusal } from './draco-counts.js';
 import { fbxArraysRefusal } from './fbx-compressed-arrays.js';
 import { pastTheLimit } from './file-limit.js';
@@ -113,6 +114,20 @@ async function zipRefusalIfZipped(model) {
     return start[0] === 0x50 && start[1] === 0x4b ? zipRefusal(model) : null;  // "PK"
 }
 
+// A Collada file's polygons and skins are made as many corners and joints
+// as their counts say, in a KMZ archive too (its Collada models, after
+// the archive is held): they are held against what they list first.
+async function colladaRefusal(model) {
+    return colladaCountsRefusal(await model.text());
+}
+async function kmzRefusal(model) {
+    const bytes = new Uint8Array(await model.arrayBuffer());
+    const refusal = zipInflationRefusal(bytes, MOST_FILE_BYTES);
+    if (refusal) return refusal;
+    const models = Object.entries(unzipSync(bytes)).filter(([name]) => /\.dae$/i.test(name));
+    return models.map(([, data]) => colladaCountsRefusal(new TextDecoder().decode(data))).find(Boolean) ?? null;
+}
+
 // A binary FBX's compressed arrays are made as large as they declare, a
 // VTK XML file's compressed blocks as large as they inflate to, and a VTK
 // file's arrays as large as its counts say: each is held against the page's
@@ -193,8 +208,8 @@ const LOADERS = {
     glb: gltf,
     '3mf': { refusalBeforeReading: zipRefusal, make: (manager) => new ThreeMFLoader(manager), toScene: asScene },
     fbx: { refusalBeforeReading: fbxRefusal, make: (manager) => new FBXLoader(manager), toScene: asScene },
-    dae: { make: (manager) => new ColladaLoader(manager), toScene: sceneOf },
-    kmz: { refusalBeforeReading: zipRefusal, make: (manager) => new KMZLoader(manager), toScene: sceneOf },
+    dae: { refusalBeforeReading: colladaRefusal, make: (manager) => new ColladaLoader(manager), toScene: sceneOf },
+    kmz: { refusalBeforeReading: kmzRefusal, make: (manager) => new KMZLoader(manager), toScene: sceneOf },
     '3ds': { make: (manager) => new TDSLoader(manager), toScene: asScene },
     wrl: { make: (manager) => new VRMLLoader(manager), toScene: asScene },
     amf: { refusalBeforeReading: zipRefusalIfZipped, make: (manager) => new AMFLoader(manager), toScene: asScene },

@@ -5,8 +5,8 @@ glTF whose parts are two meshes under nodes of their own with the box's
 buffer in a separate .bin file; and hostile ones: zip bombs, an FBX whose
 compressed array declares far more than it holds, a VTP whose compressed
 array inflates far past what it holds, a glTF nested too deeply, a PLY cut
-short, and VTK, USD, meshopt, Draco and MD2 files whose counts declare far
-more than they hold."""
+short, and VTK, USD, meshopt, Draco, Collada and MD2 files whose counts
+declare far more than they hold."""
 import base64
 import json
 import os
@@ -470,3 +470,22 @@ def usdc_array_of(size):
         body += data
     header = b'PXR-USDC' + bytes([0, 8, 0]) + bytes(5) + struct.pack('<Q', start + len(body))
     return header.ljust(start, b'\0') + bytes(body) + toc
+
+
+def collada_polygon_of(corners):
+    """A Collada triangle's corners in a polylist whose one polygon counts
+    corners of them: the loader makes the polygon as many corners as it
+    counts."""
+    return f'''<?xml version="1.0" encoding="utf-8"?>
+<COLLADA xmlns="http://www.collada.org/2005/11/COLLADASchema" version="1.4.1">
+<asset><unit meter="1"/><up_axis>Z_UP</up_axis></asset>
+<library_geometries><geometry id="g"><mesh>
+  <source id="p"><float_array id="pa" count="9">0 0 0 1 0 0 0 1 0</float_array>
+    <technique_common><accessor source="#pa" count="3" stride="3"><param name="X" type="float"/>
+      <param name="Y" type="float"/><param name="Z" type="float"/></accessor></technique_common></source>
+  <vertices id="v"><input semantic="POSITION" source="#p"/></vertices>
+  <polylist count="1"><input semantic="VERTEX" source="#v" offset="0"/><vcount>{corners}</vcount><p>0 1 2</p></polylist>
+</mesh></geometry></library_geometries>
+<library_visual_scenes><visual_scene id="s"><node id="n"><instance_geometry url="#g"/></node></visual_scene>
+</library_visual_scenes><scene><instance_visual_scene url="#s"/></scene></COLLADA>
+'''.encode()

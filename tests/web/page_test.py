@@ -361,6 +361,8 @@ class RefusedFiles(PageTest):
          'its Draco mesh says 20000000 vertices, more than the 9000000 that the page takes'),
         ('a USDA face of more corners than it lists', ['face.usda'], model_files.usda_face_of(10_000_000),
          'cannot read it: its faces count 10000000 corners, more than the 3 that its indices list'),
+        ('a Collada polygon of more corners than it lists', ['polygon.dae'], model_files.collada_polygon_of(10_000_000),
+         'its polygons count 10000000 corners, more than the 3 that they list'),
         # 284 KB: a thousand frames of one vertex, and 20 000 triangles on it.
         ('an MD2 of many frames of many triangles', ['frames.md2'], model_files.md2_of(1000, 20_000),
          "its frames' triangles make 1374 MiB, more than the 256 MiB that the page opens"),
@@ -519,8 +521,8 @@ class DeclaredCounts(ZipBombs):
     limit for a file before it finds that they hold nothing, held as the
     zip bombs are: a USD crate's fields (the renderers grew by 692 MiB
     before they were held) and a crate's array value (398 MiB), a meshopt
-    view's elements (398 MiB), a USDA face's corners (2.6 GiB), an MD2's
-    frames of its triangles (1.4 GiB)."""
+    view's elements (398 MiB), a USDA face's corners (2.6 GiB), a Collada
+    polygon's (2.5 GiB), an MD2's frames of its triangles (1.4 GiB)."""
 
     BOMBS = [('fields.usdc', model_files.usdc_declaring(10_000_000),
               'its tables and values declare 766 MiB, more than the 256 MiB that the page opens'),
@@ -530,6 +532,8 @@ class DeclaredCounts(ZipBombs):
               'its meshopt buffer views decode to 382 MiB, more than the 256 MiB that the page opens'),
              ('face.usda', model_files.usda_face_of(10_000_000),
               'cannot read it: its faces count 10000000 corners, more than the 3 that its indices list'),
+             ('polygon.dae', model_files.collada_polygon_of(10_000_000),
+              'its polygons count 10000000 corners, more than the 3 that they list'),
              ('frames.md2', model_files.md2_of(1000, 20_000),
               "its frames' triangles make 1374 MiB, more than the 256 MiB that the page opens")]
 
