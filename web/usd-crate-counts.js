@@ -37,7 +37,7 @@ const COMPRESSED_TABLES = [
 
 class Ended extends Error {}
 
-export function isCrate(bytes) {
+function isCrate(bytes) {
     return bytes.length >= MAGIC.length && new TextDecoder().decode(bytes.subarray(0, MAGIC.length)) === MAGIC;
 }
 
