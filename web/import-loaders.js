@@ -17,11 +17,18 @@ import { TDSLoader } from 'three/examples/jsm/loaders/TDSLoader.js';
 import { USDLoader } from 'three/examples/jsm/loaders/USDLoader.js';
 import { VRMLLoader } from 'three/examples/jsm/loaders/VRMLLoader.js';
 import { VTKLoader } from 'three/examples/jsm/loaders/VTKLoader.js';
+import { unzipSync } from 'three/examples/jsm/libs/fflate.module.js';
 import { MeshoptDecoder } from 'three/examples/jsm/libs/meshopt_decoder.module.js';
 
+import { colladaCountsRefusal } from './collada-counts.js';
+import { dracoCountsRefusal } from './draco-counts.js';
 import { fbxArraysRefusal } from './fbx-compressed-arrays.js';
+import { pastTheLimit } from './file-limit.js';
 import { MOST_FILE_BYTES } from './model-files.js';
+import { crateCountsRefusal, crateDeclaredBytes, crateRefusal } from './usd-crate-counts.js';
+import './usd-face-counts.js';
 import { vtkArraysRefusal } from './vtk-compressed-arrays.js';
+import { vtkCountsRefusal } from './vtk-counts.js';
 import { zipInflationRefusal } from './zip-inflation.js';
 
 const asScene = (object) => object;
@@ -43,35 +50,57 @@ class ObjLoaderOfFileNormals extends OBJLoader {
 }
 
 // glTF's Draco-compressed meshes: the decoder is a file of the page (in
-// draco/ beside the worker), fetched by the Draco loader's own manager.
+// draco/ beside the worker), fetched by the Draco loader's own manager. It
+// sizes its tables by the counts in a stream's header, which are held
+// against the page's limits first, whichever file holds the stream; its
+// limit is the page's, the same for every job.
+class DracoLoaderOfCounts extends DRACOLoader {
+    mostTriangles = 0;
+
+    decodeGeometry(buffer, taskConfig) {
+        const refusal = dracoCountsRefusal(new Uint8Array(buffer), this.mostTriangles);
+        return refusal ? Promise.reject(new Error(refusal)) : super.decodeGeometry(buffer, taskConfig);
+    }
+}
 let dracoLoader = null;
-function gltfLoader(manager) {
-    dracoLoader ??= new DRACOLoader().setDecoderPath(new URL('draco/', location.href).href);
+function gltfLoader(manager, mostTriangles) {
+    dracoLoader ??= new DracoLoaderOfCounts().setDecoderPath(new URL('draco/', location.href).href);
+    dracoLoader.mostTriangles = mostTriangles;
     return new GLTFLoader(manager).setMeshoptDecoder(MeshoptDecoder).setDRACOLoader(dracoLoader);
 }
 
 // glTF's loader makes an array of each accessor's count, which needs no
-// bytes of the file behind it (an accessor without a buffer view is zeros):
-// the counts together are held against the page's limit first. A text it
-// cannot take as glTF is left for the loader to refuse.
+// bytes of the file behind it (an accessor without a buffer view is zeros),
+// and the meshopt decoder a buffer view of its count times its stride, as
+// the view's extension declares, whatever its compressed bytes hold: the
+// counts together, and the views' bytes together, are held against the
+// page's limits first. A text it cannot take as glTF is left for the loader
+// to refuse.
 const GLB_MAGIC = 0x46546c67;  // "glTF"
 const ACCESSOR_ITEMS_PER_VERTEX = 8;  // positions, normals, indices and the rest that a vertex may have
+const MESHOPT_EXTENSIONS = ['EXT_meshopt_compression', 'KHR_meshopt_compression'];
 async function gltfJson(model) {
     const start = new DataView(await model.slice(0, 20).arrayBuffer());
     if (start.byteLength < 20 || start.getUint32(0, true) !== GLB_MAGIC) return model.text();
     return model.slice(20, 20 + start.getUint32(12, true)).text();
 }
+const sumOf = (items, count) => (Array.isArray(items) ? items.reduce((sum, item) => sum + (count(item) || 0), 0) : 0);
 async function gltfCountRefusal(model, mostTriangles) {
-    let accessors;
+    let json;
     try {
-        accessors = JSON.parse(await gltfJson(model)).accessors;
+        json = JSON.parse(await gltfJson(model));
     } catch {
         return null;
     }
-    if (!Array.isArray(accessors)) return null;
-    const items = accessors.reduce((sum, accessor) => sum + (Number(accessor?.count) || 0), 0);
+    const items = sumOf(json?.accessors, (accessor) => Number(accessor?.count));
     const most = ACCESSOR_ITEMS_PER_VERTEX * 3 * mostTriangles;
-    return items > most ? `its accessors hold ${items} items, more than the ${most} that the page takes` : null;
+    if (items > most) return `its accessors hold ${items} items, more than the ${most} that the page takes`;
+    // A view of both extensions is decoded by the first, once.
+    const decoded = sumOf(json?.bufferViews, (view) => {
+        const compressed = MESHOPT_EXTENSIONS.map((name) => view?.extensions?.[name]).find(Boolean);
+        return compressed && Number(compressed.count) * Number(compressed.byteStride);
+    });
+    return pastTheLimit('its meshopt buffer views decode to', decoded, MOST_FILE_BYTES);
 }
 
 // 3MF and KMZ are zip archives, and AMF and USD files may be (they start as
@@ -85,14 +114,30 @@ async function zipRefusalIfZipped(model) {
     return start[0] === 0x50 && start[1] === 0x4b ? zipRefusal(model) : null;  // "PK"
 }
 
-// A binary FBX's compressed arrays are made as large as they declare, and a
-// VTK XML file's compressed blocks as large as they inflate to: each is held
-// against the page's limit for a file, in all, first.
+// A Collada file's polygons and skins are made as many corners and joints
+// as their counts say, in a KMZ archive too (its Collada models, after
+// the archive is held): they are held against what they list first.
+async function colladaRefusal(model) {
+    return colladaCountsRefusal(await model.text());
+}
+async function kmzRefusal(model) {
+    const bytes = new Uint8Array(await model.arrayBuffer());
+    const refusal = zipInflationRefusal(bytes, MOST_FILE_BYTES);
+    if (refusal) return refusal;
+    const models = Object.entries(unzipSync(bytes)).filter(([name]) => /\.dae$/i.test(name));
+    return models.map(([, data]) => colladaCountsRefusal(new TextDecoder().decode(data))).find(Boolean) ?? null;
+}
+
+// A binary FBX's compressed arrays are made as large as they declare, a
+// VTK XML file's compressed blocks as large as they inflate to, and a VTK
+// file's arrays as large as its counts say: each is held against the page's
+// limit for a file, in all, first.
 async function fbxRefusal(model) {
     return fbxArraysRefusal(new Uint8Array(await model.arrayBuffer()), MOST_FILE_BYTES);
 }
 async function vtkRefusal(model) {
-    return vtkArraysRefusal(new Uint8Array(await model.arrayBuffer()), MOST_FILE_BYTES);
+    const bytes = new Uint8Array(await model.arrayBuffer());
+    return vtkArraysRefusal(bytes, MOST_FILE_BYTES) ?? vtkCountsRefusal(bytes, MOST_FILE_BYTES);
 }
 
 const gltf = {
@@ -100,7 +145,19 @@ const gltf = {
     make: gltfLoader,
     toScene: (result) => result.scene ?? result.scenes[0] ?? new Group(),
 };
-const usd = { refusalBeforeReading: zipRefusalIfZipped, make: (manager) => new USDLoader(manager), toScene: asScene };
+// A USD crate's tables and values are made as long as their counts say,
+// in a USDZ archive too, whose every layer is read: they are held against
+// the page's limit for a file, in all, first.
+async function usdRefusal(model) {
+    const bytes = new Uint8Array(await model.arrayBuffer());
+    if (bytes[0] !== 0x50 || bytes[1] !== 0x4b) return crateCountsRefusal(bytes, MOST_FILE_BYTES);  // "PK"
+    const refusal = zipInflationRefusal(bytes, MOST_FILE_BYTES);
+    if (refusal) return refusal;
+    const layers = Object.entries(unzipSync(bytes)).filter(([name]) => /\.usd[ac]?$/i.test(name));
+    const declared = layers.reduce((sum, [, layer]) => sum + crateDeclaredBytes(layer, MOST_FILE_BYTES), 0);
+    return crateRefusal(declared, MOST_FILE_BYTES);
+}
+const usd = { refusalBeforeReading: usdRefusal, make: (manager) => new USDLoader(manager), toScene: asScene };
 const vtk = { refusalBeforeReading: vtkRefusal, make: (manager) => new VTKLoader(manager), toScene: indexedMesh };
 
 // A binary STL's loader takes as many triangles as its header says, so the
@@ -121,6 +178,20 @@ async function stlCountRefusal(model, mostTriangles) {
     return null;
 }
 
+// MD2Loader makes every frame's positions and normals of every corner of
+// the triangles, a morph target a frame: a small file may hold many of
+// both, and frames times triangles is held against the page's limit for a
+// file first.
+const MD2_HEADER_BYTES = 68;
+const MD2_FRAME_TRIANGLE_BYTES = 3 * 2 * 3 * 4;  // three corners' positions and normals, of floats
+async function md2Refusal(model) {
+    const header = new DataView(await model.slice(0, MD2_HEADER_BYTES).arrayBuffer());
+    if (header.byteLength < MD2_HEADER_BYTES) return null;  // the loader refuses it
+    const [triangles, frames] = [header.getInt32(32, true), header.getInt32(40, true)];
+    const made = Math.max(0, triangles) * Math.max(0, frames) * MD2_FRAME_TRIANGLE_BYTES;
+    return pastTheLimit("its frames' triangles make", made, MOST_FILE_BYTES);
+}
+
 const LOADERS = {
     // STL stores face normals only; the viewer makes smooth ones, as msh does.
     stl: {
@@ -137,15 +208,16 @@ const LOADERS = {
     glb: gltf,
     '3mf': { refusalBeforeReading: zipRefusal, make: (manager) => new ThreeMFLoader(manager), toScene: asScene },
     fbx: { refusalBeforeReading: fbxRefusal, make: (manager) => new FBXLoader(manager), toScene: asScene },
-    dae: { make: (manager) => new ColladaLoader(manager), toScene: sceneOf },
-    kmz: { refusalBeforeReading: zipRefusal, make: (manager) => new KMZLoader(manager), toScene: sceneOf },
+    dae: { refusalBeforeReading: colladaRefusal, make: (manager) => new ColladaLoader(manager), toScene: sceneOf },
+    kmz: { refusalBeforeReading: kmzRefusal, make: (manager) => new KMZLoader(manager), toScene: sceneOf },
     '3ds': { make: (manager) => new TDSLoader(manager), toScene: asScene },
     wrl: { make: (manager) => new VRMLLoader(manager), toScene: asScene },
     amf: { refusalBeforeReading: zipRefusalIfZipped, make: (manager) => new AMFLoader(manager), toScene: asScene },
     vtk,
     vtp: vtk,
     lwo: { make: (manager) => new LWOLoader(manager), toScene: (result) => new Group().add(...result.meshes) },
-    md2: { make: (manager) => new MD2Loader(manager), toScene: (geometry) => new Mesh(geometry) },
+    md2: { refusalBeforeReading: md2Refusal, make: (manager) => new MD2Loader(manager),
+           toScene: (geometry) => new Mesh(geometry) },
     usdz: usd,
     usda: usd,
     usdc: usd,
@@ -161,12 +233,13 @@ export function refusalBeforeReading(extension, model, mostTriangles) {
 }
 
 // The scene of the model at url, read by the loader of extension through
-// manager; onProgress hears the fraction of its bytes read.
-export function loadScene(extension, url, manager, onProgress) {
+// manager for a page that shows mostTriangles; onProgress hears the
+// fraction of its bytes read.
+export function loadScene(extension, url, manager, mostTriangles, onProgress) {
     const { make, toScene } = LOADERS[extension];
     return new Promise((resolve, reject) => {
         const progress = (event) => { if (event.total > 0) onProgress(event.loaded / event.total); };
-        make(manager).load(url, (result) => {
+        make(manager, mostTriangles).load(url, (result) => {
             try {
                 resolve(toScene(result));
             } catch (error) {

@@ -77,7 +77,7 @@ async function importModel(job) {
         const { manager, modelUrl } = managerFor(job, problems, blobUrls);
         let scene;
         try {
-            scene = await loadScene(extensionOf(job.name), modelUrl, manager, progressOf('reading'));
+            scene = await loadScene(extensionOf(job.name), modelUrl, manager, job.mostTriangles, progressOf('reading'));
         } catch (error) {
             return { refusal: problems[0] ?? reasonOf(error) };
         }

@@ -10,8 +10,9 @@ const ENGINE_REASONS = [
     [TypeError, /./, 'it is damaged: a part that it refers to is missing or malformed'],
 ];
 
+// DRACOLoader rejects with its decoder's message, whose error is its text.
 export function reasonOf(error) {
-    const message = String(error?.message ?? error);
+    const message = String(error?.message ?? error?.error ?? error);
     const engine = ENGINE_REASONS.find(([kind, pattern]) => error instanceof kind && pattern.test(message));
     return `cannot read it: ${engine ? engine[2] : message.replace(/^THREE\.\w+:\s*/, '')}`;
 }

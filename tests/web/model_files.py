@@ -5,7 +5,8 @@ glTF whose parts are two meshes under nodes of their own with the box's
 buffer in a separate .bin file; and hostile ones: zip bombs, an FBX whose
 compressed array declares far more than it holds, a VTP whose compressed
 array inflates far past what it holds, a glTF nested too deeply, a PLY cut
-short."""
+short, and VTK, USD, meshopt, Draco, Collada and MD2 files whose counts
+declare far more than they hold."""
 import base64
 import json
 import os
@@ -319,3 +320,172 @@ def vtp_bomb(mebibytes):
             f'<Piece NumberOfPoints="3" NumberOfPolys="0"><Points><DataArray type="Float32" '
             f'NumberOfComponents="3" format="binary">{text}</DataArray></Points></Piece></PolyData>'
             f'</VTKFile>\n').encode()
+
+
+def vtk_declaring(points):
+    """A legacy binary VTK whose POINTS line declares that many points (or
+    says points, which is no number), and holds none: VTKLoader sizes its
+    array by the line, and steps on by it."""
+    return (f'# vtk DataFile Version 3.0\nmade by the tests\nBINARY\nDATASET POLYDATA\nPOINTS {points} float\n'
+            .encode() + bytes(256))
+
+
+def vtp_declaring(points, components):
+    """A VTK XML file of one triangle whose piece says it has points points
+    of components each: VTKLoader sizes its array by their product."""
+    return (f'<?xml version="1.0"?>\n<VTKFile type="PolyData" version="0.1" byte_order="LittleEndian"><PolyData>'
+            f'<Piece NumberOfPoints="{points}" NumberOfPolys="1"><Points><DataArray type="Float32" '
+            f'NumberOfComponents="{components}" format="ascii">0 0 0 1 0 0 0 1 0</DataArray></Points><Polys>'
+            f'<DataArray type="Int32" Name="connectivity" format="ascii">0 1 2</DataArray>'
+            f'<DataArray type="Int32" Name="offsets" format="ascii">3</DataArray></Polys></Piece></PolyData>'
+            f'</VTKFile>\n').encode()
+
+
+def meshopt_gltf(count, stride, extension='EXT_meshopt_compression'):
+    """A glTF whose one buffer view is meshopt-compressed, declaring count
+    elements of stride bytes, in 16 bytes that decode to nothing: the
+    decoder makes the view's count times its stride first."""
+    data = base64.b64encode(bytes(16)).decode()
+    return json.dumps({
+        'asset': {'version': '2.0'}, 'extensionsUsed': [extension], 'extensionsRequired': [extension],
+        'buffers': [{'byteLength': 16, 'uri': f'data:application/octet-stream;base64,{data}'}],
+        'bufferViews': [{'buffer': 0, 'byteLength': count * stride, 'byteStride': stride,
+                         'extensions': {extension: {'buffer': 0, 'byteLength': 16, 'byteStride': stride,
+                                                    'count': count, 'mode': 'ATTRIBUTES'}}}],
+        'accessors': [{'bufferView': 0, 'componentType': 5126, 'count': 3, 'type': 'VEC3',
+                       'min': [0, 0, 0], 'max': [1, 1, 0]}],
+        'meshes': [{'primitives': [{'attributes': {'POSITION': 0}}]}],
+        'nodes': [{'mesh': 0}], 'scenes': [{'nodes': [0]}], 'scene': 0,
+    }).encode()
+
+
+def usdc_declaring(fields):
+    """A USD crate (binary USD, 0.8.0) whose one section declares that many
+    fields, their token indices and values in two LZ4 streams of no data:
+    USDCParser makes a table and a record for each."""
+    start = 88  # after the header, which ends with the table of contents' offset and room for more
+    section = struct.pack('<QQ', fields, 1) + b'\0' + struct.pack('<Q', 1) + b'\0'
+    toc = struct.pack('<Q', 1) + b'FIELDS'.ljust(16, b'\0') + struct.pack('<QQ', start, len(section))
+    header = b'PXR-USDC' + bytes([0, 8, 0]) + bytes(5) + struct.pack('<Q', start + len(section))
+    return header.ljust(start, b'\0') + section + toc
+
+
+def _varint(n):
+    data = bytearray()
+    while True:
+        data.append((n & 0x7f) | (0x80 if n > 0x7f else 0))
+        n >>= 7
+        if not n:
+            return bytes(data)
+
+
+def draco_gltf(points, faces=1):
+    """A glTF of one Draco-compressed triangle whose stream (sequential,
+    2.2) says it has points points and faces faces, and holds the three
+    corners of one face and no positions: the decoder sizes its tables by
+    the stream's counts."""
+    stream = (b'DRACO' + bytes([2, 2, 1, 0]) + struct.pack('<H', 0) + _varint(faces) + _varint(points)
+              + b'\x01' + struct.pack('<3I', 0, 1, 2)  # the face's corners, stored as they are
+              + b'\x01' + _varint(1) + bytes([0, 9, 3, 0]) + _varint(0) + b'\x00')  # one generic POSITION of floats
+    data = base64.b64encode(stream).decode()
+    return json.dumps({
+        'asset': {'version': '2.0'},
+        'extensionsUsed': ['KHR_draco_mesh_compression'], 'extensionsRequired': ['KHR_draco_mesh_compression'],
+        'buffers': [{'byteLength': len(stream), 'uri': f'data:application/octet-stream;base64,{data}'}],
+        'bufferViews': [{'buffer': 0, 'byteLength': len(stream)}],
+        'accessors': [{'componentType': 5126, 'count': 3, 'type': 'VEC3', 'min': [0, 0, 0], 'max': [1, 1, 0]},
+                      {'componentType': 5125, 'count': 3, 'type': 'SCALAR'}],
+        'meshes': [{'primitives': [{'attributes': {'POSITION': 0}, 'indices': 1, 'extensions': {
+            'KHR_draco_mesh_compression': {'bufferView': 0, 'attributes': {'POSITION': 0}}}}]}],
+        'nodes': [{'mesh': 0}], 'scenes': [{'nodes': [0]}], 'scene': 0,
+    }).encode()
+
+
+def usda_face_of(corners):
+    """A USDA mesh of one triangle's corners whose one face counts corners
+    of them: USD's composer makes the face as many corners as it counts."""
+    return (f'#usda 1.0\ndef Mesh "m" {{\n    point3f[] points = [(0, 0, 0), (1, 0, 0), (0, 1, 0)]\n'
+            f'    int[] faceVertexCounts = [{corners}]\n    int[] faceVertexIndices = [0, 1, 2]\n}}\n').encode()
+
+
+def md2_of(frames, triangles):
+    """An MD2 of one vertex, triangles triangles on it and frames frames of
+    it: MD2Loader makes every frame's positions and normals of every
+    triangle's corners."""
+    header_bytes = 17 * 4
+    tris_at = header_bytes
+    frames_at = tris_at + 12 * triangles
+    frame = struct.pack('<6f', 1, 1, 1, 0, 0, 0) + b'f'.ljust(16, b'\0') + bytes(4)
+    end = frames_at + len(frame) * frames
+    header = struct.pack('<17i', 844121161, 8, 1, 1, len(frame), 0, 1, 0, triangles, 0, frames,
+                         header_bytes, header_bytes, tris_at, frames_at, end, end)
+    return header + bytes(12 * triangles) + frame * frames
+
+
+def _lz4_literals(data):
+    """A USD crate's LZ4 stream (one chunk) that holds data as it is."""
+    length = len(data)
+    token = bytes([min(length, 15) << 4])
+    extra = b''
+    if length >= 15:
+        rest = length - 15
+        extra = b'\xff' * (rest // 255) + bytes([rest % 255])
+    return b'\0' + token + extra + data
+
+
+def _crate_integers(values):
+    """USD's compressed integers: a common step of 0, then each step from
+    the one before as 32 bits."""
+    codes = bytearray((len(values) + 3) // 4)
+    steps = bytearray()
+    previous = 0
+    for i, value in enumerate(values):
+        codes[i // 4] |= 3 << (2 * (i % 4))
+        steps += struct.pack('<i', value - previous)
+        previous = value
+    data = _lz4_literals(struct.pack('<i', 0) + codes + steps)
+    return struct.pack('<Q', len(data)) + data
+
+
+def usdc_array_of(size):
+    """A USD crate (0.8.0) of one spec at the root whose one field is a
+    compressed array of size integers, in a stream of no data: USDCParser
+    makes the array as long as its size says, and decodes every one."""
+    start = 88
+    value_at = start
+    value = struct.pack('<QQ', size, 1) + b'\0'
+    representation = struct.pack('<II', value_at, 0x80000000 | 0x20000000 | (3 << 16))
+    sections = [
+        ('TOKENS', struct.pack('<QQ', 1, 2) + struct.pack('<Q', 1) + b'\0'),
+        ('FIELDS', struct.pack('<Q', 1) + _crate_integers([0]) + struct.pack('<Q', len(_lz4_literals(representation)))
+         + _lz4_literals(representation)),
+        ('FIELDSETS', struct.pack('<Q', 2) + _crate_integers([0, -1])),
+        ('PATHS', struct.pack('<QQ', 1, 1) + _crate_integers([0]) + _crate_integers([0]) + _crate_integers([-2])),
+        ('SPECS', struct.pack('<Q', 1) + _crate_integers([0]) + _crate_integers([0]) + _crate_integers([1])),
+    ]
+    body = bytearray(value)
+    toc = struct.pack('<Q', len(sections))
+    for name, data in sections:
+        toc += name.encode().ljust(16, b'\0') + struct.pack('<QQ', start + len(body), len(data))
+        body += data
+    header = b'PXR-USDC' + bytes([0, 8, 0]) + bytes(5) + struct.pack('<Q', start + len(body))
+    return header.ljust(start, b'\0') + bytes(body) + toc
+
+
+def collada_polygon_of(corners):
+    """A Collada triangle's corners in a polylist whose one polygon counts
+    corners of them: the loader makes the polygon as many corners as it
+    counts."""
+    return f'''<?xml version="1.0" encoding="utf-8"?>
+<COLLADA xmlns="http://www.collada.org/2005/11/COLLADASchema" version="1.4.1">
+<asset><unit meter="1"/><up_axis>Z_UP</up_axis></asset>
+<library_geometries><geometry id="g"><mesh>
+  <source id="p"><float_array id="pa" count="9">0 0 0 1 0 0 0 1 0</float_array>
+    <technique_common><accessor source="#pa" count="3" stride="3"><param name="X" type="float"/>
+      <param name="Y" type="float"/><param name="Z" type="float"/></accessor></technique_common></source>
+  <vertices id="v"><input semantic="POSITION" source="#p"/></vertices>
+  <polylist count="1"><input semantic="VERTEX" source="#v" offset="0"/><vcount>{corners}</vcount><p>0 1 2</p></polylist>
+</mesh></geometry></library_geometries>
+<library_visual_scenes><visual_scene id="s"><node id="n"><instance_geometry url="#g"/></node></visual_scene>
+</library_visual_scenes><scene><instance_visual_scene url="#s"/></scene></COLLADA>
+'''.encode()

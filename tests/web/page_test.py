@@ -351,6 +351,28 @@ class RefusedFiles(PageTest):
          'its compressed arrays declare 763 MiB, more than the 256 MiB that the page opens'),
         ('a VTP whose compressed array inflates too far', ['inflates.vtp'], model_files.vtp_bomb(384),
          'its compressed arrays inflate to more than the 256 MiB that the page opens'),
+        # A few hundred bytes each, whose counts declare far more than they hold.
+        ('a legacy VTK whose points are declared only', ['declares.vtk'], model_files.vtk_declaring(60_000_000),
+         'its counts declare arrays of 687 MiB, more than the 256 MiB that the page opens'),
+        ('a legacy VTK whose count is no number', ['nowhere.vtk'], model_files.vtk_declaring('many'),
+         'cannot read it: a count in it is not a number of items'),
+        ('a VTP whose piece declares its points only', ['declares.vtp'], model_files.vtp_declaring(3, 100_000_000),
+         'its counts declare arrays of 1145 MiB, more than the 256 MiB that the page opens'),
+        ('a USD crate whose fields are declared only', ['declares.usdc'], model_files.usdc_declaring(10_000_000),
+         'its tables and values declare 766 MiB, more than the 256 MiB that the page opens'),
+        ('a USD crate whose array value is declared only', ['array.usdc'], model_files.usdc_array_of(100_000_000),
+         'its tables and values declare 787 MiB, more than the 256 MiB that the page opens'),
+        ('a glTF whose meshopt view is declared only', ['meshopt.gltf'], model_files.meshopt_gltf(100_000_000, 4),
+         'its meshopt buffer views decode to 382 MiB, more than the 256 MiB that the page opens'),
+        ('a glTF whose Draco mesh declares its points only', ['draco.gltf'], model_files.draco_gltf(20_000_000),
+         'its Draco mesh says 20000000 vertices, more than the 9000000 that the page takes'),
+        ('a USDA face of more corners than it lists', ['face.usda'], model_files.usda_face_of(10_000_000),
+         'cannot read it: its faces count 10000000 corners, more than the 3 that its indices list'),
+        ('a Collada polygon of more corners than it lists', ['polygon.dae'], model_files.collada_polygon_of(10_000_000),
+         'its polygons count 10000000 corners, more than the 3 that they list'),
+        # 284 KB: a thousand frames of one vertex, and 20 000 triangles on it.
+        ('an MD2 of many frames of many triangles', ['frames.md2'], model_files.md2_of(1000, 20_000),
+         "its frames' triangles make 1374 MiB, more than the 256 MiB that the page opens"),
         ('a glTF nested too deeply', ['nested.gltf'], model_files.nested_gltf(100_000), 'it is nested too deeply'),
         ('a binary PLY cut short', ['short.ply'], model_files.cut_binary_ply(1000, 10),
          'cannot read it: it is damaged or cut short: it declares data that it does not hold'),
@@ -451,10 +473,10 @@ class ZipBombs(PageTest):
 
     MIB = 1024 * 1024
     INFLATED_MIB = 384
-    BOMBS = [('honest.kmz', None, 'zip entries declare 385 MiB, more than the 256 MiB that the page opens'),
-             ('lying.kmz', 1000, 'zip entries inflate to more than the 256 MiB that the page opens'),
-             ('honest.3mf', None, 'zip entries declare 385 MiB, more than the 256 MiB that the page opens'),
-             ('lying.3mf', 1000, 'zip entries inflate to more than the 256 MiB that the page opens')]
+    BOMBS = [('honest.kmz', None, 'its zip entries declare 385 MiB, more than the 256 MiB that the page opens'),
+             ('lying.kmz', 1000, 'its zip entries inflate to more than the 256 MiB that the page opens'),
+             ('honest.3mf', None, 'its zip entries declare 385 MiB, more than the 256 MiB that the page opens'),
+             ('lying.3mf', 1000, 'its zip entries inflate to more than the 256 MiB that the page opens')]
 
     @classmethod
     def setUpClass(cls):
@@ -470,7 +492,7 @@ class ZipBombs(PageTest):
         open_it()
         status = page.wait_for_open(opens, name)
         self.assertEqual(status.get('state'), 'refused', status)
-        self.assertIn(f'{name}: its {said}', status['text'])
+        self.assertIn(f'{name}: {said}', status['text'])
         self.check_picture(page, shown, pictures.difference, f'after {name}')
         grown = (renderers_peak_kib(chromium) - before) * 1024
         self.assertLess(grown, 256 * self.MIB, f'the renderers grew by {grown // self.MIB} MiB at their peak')
@@ -499,6 +521,35 @@ class ZipBombs(PageTest):
                 shown = self.check_picture(page, viewer_after(()), pictures.rasterised_difference, 'the cylinder')
                 address = server.url(f'index.html?model={name}')
                 self.check_refused(chromium, page, name, said, shown, lambda: page.tab.send('Page.navigate', url=address))
+
+
+class DeclaredCounts(ZipBombs):
+    """Small files whose counts make a loader take far past the page's
+    limit for a file before it finds that they hold nothing, held as the
+    zip bombs are: a USD crate's fields (the renderers grew by 692 MiB
+    before they were held) and a crate's array value (398 MiB), a meshopt
+    view's elements (398 MiB), a USDA face's corners (2.6 GiB), a Collada
+    polygon's (2.5 GiB), an MD2's frames of its triangles (1.4 GiB)."""
+
+    BOMBS = [('fields.usdc', model_files.usdc_declaring(10_000_000),
+              'its tables and values declare 766 MiB, more than the 256 MiB that the page opens'),
+             ('array.usdc', model_files.usdc_array_of(100_000_000),
+              'its tables and values declare 787 MiB, more than the 256 MiB that the page opens'),
+             ('meshopt.gltf', model_files.meshopt_gltf(100_000_000, 4),
+              'its meshopt buffer views decode to 382 MiB, more than the 256 MiB that the page opens'),
+             ('face.usda', model_files.usda_face_of(10_000_000),
+              'cannot read it: its faces count 10000000 corners, more than the 3 that its indices list'),
+             ('polygon.dae', model_files.collada_polygon_of(10_000_000),
+              'its polygons count 10000000 corners, more than the 3 that they list'),
+             ('frames.md2', model_files.md2_of(1000, 20_000),
+              "its frames' triangles make 1374 MiB, more than the 256 MiB that the page opens")]
+
+    @classmethod
+    def setUpClass(cls):
+        for name, content, _ in cls.BOMBS:
+            for folder in (os.path.join(work, 'files'), os.path.join(work, 'site')):
+                with open(os.path.join(folder, name), 'wb') as file:
+                    file.write(content)
 
 
 class OneOpenAtATime(PageTest):

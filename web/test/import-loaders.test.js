@@ -7,7 +7,7 @@ import '../worker-environment.js';
 import { LoadingManager } from 'three';
 import { zipSync, strToU8 } from 'three/examples/jsm/libs/fflate.module.js';
 
-import { loadScene } from '../import-loaders.js';
+import { loadScene, refusalBeforeReading } from '../import-loaders.js';
 import { triangleMeshesOf } from '../scene-parts.js';
 
 const TETRA_3MF = zipSync({
@@ -88,7 +88,7 @@ globalThis.ProgressEvent ??= class extends Event {
 };
 
 const dataUrl = (content) => `data:application/octet-stream;base64,${Buffer.from(content).toString('base64')}`;
-const load = (extension, content) => loadScene(extension, dataUrl(content), new LoadingManager(), () => {});
+const load = (extension, content) => loadScene(extension, dataUrl(content), new LoadingManager(), 3_000_000, () => {});
 
 test('models of each XML format and STL become triangle meshes', async () => {
     // extension, content, triangles
@@ -119,4 +119,49 @@ test('damaged models are refused, not shown half read', async () => {
     const cases = [['amf', '<amf><object>'], ['amf', '<amf x="1></amf>'], ['dae', '<COLLADA><library_geometries>'],
                    ['3mf', 'not a zip'], ['dae', '<?xml version="1.0"?><notcollada/>'], ['vtp', QUAD_VTP.slice(0, 300)]];
     for (const [extension, content] of cases) await assert.rejects(load(extension, content), Error, content);
+});
+
+// A glTF of buffer views, each [extension, count, stride]: compressed by
+// extension, declaring count elements of stride bytes.
+const meshoptGltf = (...views) => JSON.stringify({
+    asset: { version: '2.0' }, extensionsUsed: views.map(([extension]) => extension),
+    buffers: [{ byteLength: 16 }],
+    bufferViews: views.map(([extension, count, stride]) => ({ buffer: 0, byteLength: count * stride, extensions: {
+        [extension]: { buffer: 0, byteLength: 16, byteStride: stride, count, mode: 'ATTRIBUTES' } } })),
+});
+
+test('meshopt buffer views are held by what they decode to, in all, before the loader decodes them', async () => {
+    const most = 256 * 1024 * 1024;
+    const cases = [
+        ['EXT, past the limit', meshoptGltf(['EXT_meshopt_compression', most / 4 + 1, 4]), true],
+        ['KHR, past the limit', meshoptGltf(['KHR_meshopt_compression', most / 16 + 1, 16]), true],
+        ['two views past it in all', meshoptGltf(['EXT_meshopt_compression', most / 8 + 1, 4],
+                                                 ['KHR_meshopt_compression', most / 8 + 1, 4]), true],
+        ['within it', meshoptGltf(['EXT_meshopt_compression', most / 4, 4]), false],
+    ];
+    for (const [what, json, refused] of cases) {
+        const refusal = await refusalBeforeReading('gltf', new Blob([json]), 3_000_000);
+        const line = 'its meshopt buffer views decode to 257 MiB, more than the 256 MiB that the page opens';
+        assert.equal(refusal, refused ? line : null, what);
+    }
+});
+
+// An MD2 of one vertex and frames frames of it, with triangles triangles on it, as MD2Loader reads it.
+function md2(frames, triangles) {
+    const frame = Buffer.concat([Buffer.from(new Float32Array([1, 1, 1, 0, 0, 0]).buffer), Buffer.alloc(16 + 4)]);
+    const framesAt = 68 + 12 * triangles;
+    const end = framesAt + frame.length * frames;
+    const header = new Int32Array([844121161, 8, 1, 1, frame.length, 0, 1, 0, triangles, 0, frames, 68, 68, 68,
+                                   framesAt, end, end]);
+    return Buffer.concat([Buffer.from(header.buffer), Buffer.alloc(12 * triangles), ...Array(frames).fill(frame)]);
+}
+
+test('an MD2\'s frames times its triangles are held by what the loader makes of them', async () => {
+    const line = 'its frames\' triangles make 275 MiB, more than the 256 MiB that the page opens';
+    const cases = [['a few', md2(2, 3), null], ['many of both', md2(1000, 4000), line],
+                   ['no header', Buffer.alloc(10), null]];
+    for (const [what, file, refusal] of cases) {
+        assert.equal(await refusalBeforeReading('md2', new Blob([file]), 3_000_000), refusal, what);
+    }
+    assert.equal(triangleMeshesOf(await load('md2', md2(2, 3))).triangles, 3);
 });

@@ -31,6 +31,8 @@ test('the engine\'s errors are said by their cause; a loader\'s reason as it giv
          'cannot read it: it is damaged: a part that it refers to is missing or malformed'],
         ['a loader\'s reason', new Error('THREE.PLYLoader: Invalid data'), 'cannot read it: Invalid data'],
         ['a reason without an error', 'it holds no scene', 'cannot read it: it holds no scene'],
+        ['the Draco decoder\'s message', { type: 'error', id: 1, error: 'THREE.DRACOLoader: Decoding failed: Bad' },
+         'cannot read it: Decoding failed: Bad'],
     ];
     for (const [what, error, reason] of cases) assert.equal(reasonOf(error), reason, what);
 });

@@ -46,7 +46,7 @@ test('a compressed VTP within the limit is read, by the loader too', async () =>
     assert.equal(vtkArraysRefusal(file, 4 * MIB), null);
     globalThis.ProgressEvent ??= class extends Event {};
     const url = URL.createObjectURL(new Blob([file]));
-    const scene = await loadScene('vtp', url, new LoadingManager(), () => {});
+    const scene = await loadScene('vtp', url, new LoadingManager(), 3_000_000, () => {});
     assert.equal(triangleMeshesOf(scene).triangles, 1);
 });
 
