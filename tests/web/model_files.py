@@ -4,9 +4,9 @@ it, so that every turn and mirror shows) as binary STL, ASCII PLY, OBJ, and
 glTF whose parts are two meshes under nodes of their own with the box's
 buffer in a separate .bin file; and hostile ones: zip bombs, an FBX whose
 compressed array declares far more than it holds, a VTP whose compressed
-array inflates far past what it holds, a glTF nested too deeply, a PLY cut
-short, and VTK, USD, meshopt, Draco, Collada and MD2 files whose counts
-declare far more than they hold."""
+array inflates far past what it holds and one cut into thousands of blocks,
+a glTF nested too deeply, a PLY cut short, and VTK, USD, meshopt, Draco,
+Collada and MD2 files whose counts declare far more than they hold."""
 import base64
 import json
 import os
@@ -313,8 +313,20 @@ def vtp_bomb(mebibytes):
     deflate = zlib.compressobj(9)
     zeros = bytes(MIB)
     block = b''.join(deflate.compress(zeros) for _ in range(mebibytes)) + deflate.flush()
-    header = struct.pack('<4I', 1, mebibytes * MIB, mebibytes * MIB, len(block))
-    text = (base64.b64encode(header) + base64.b64encode(block)).decode()
+    return _vtp_of_points(struct.pack('<4I', 1, mebibytes * MIB, mebibytes * MIB, len(block)), block)
+
+
+def vtp_of_blocks(count, kibibytes):
+    """A VTK XML file whose points are that many zlib blocks of that many
+    KiB of zeros each: VTKLoader copies all of the array so far to join
+    each block on."""
+    block = zlib.compress(bytes(kibibytes * 1024), 9)
+    return _vtp_of_points(struct.pack(f'<{count + 3}I', count, kibibytes * 1024, 0, *[len(block)] * count),
+                          block * count)
+
+
+def _vtp_of_points(header, blocks):
+    text = (base64.b64encode(header) + base64.b64encode(blocks)).decode()
     return (f'<?xml version="1.0"?>\n<VTKFile type="PolyData" version="1.0" byte_order="LittleEndian" '
             f'compressor="vtkZLibDataCompressor" header_type="UInt32"><PolyData>'
             f'<Piece NumberOfPoints="3" NumberOfPolys="0"><Points><DataArray type="Float32" '

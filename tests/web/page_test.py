@@ -351,6 +351,10 @@ class RefusedFiles(PageTest):
          'its compressed arrays declare 763 MiB, more than the 256 MiB that the page opens'),
         ('a VTP whose compressed array inflates too far', ['inflates.vtp'], model_files.vtp_bomb(384),
          'its compressed arrays inflate to more than the 256 MiB that the page opens'),
+        # 187 KB: 4000 blocks of 8 KiB, whose joining copies 61 GiB.
+        ('a VTP whose compressed array is cut into many blocks', ['blocks.vtp'], model_files.vtp_of_blocks(4000, 8),
+         'its compressed arrays are cut into so many blocks that joining them would copy more than 4 times the 256 MiB '
+         'that the page opens'),
         # A few hundred bytes each, whose counts declare far more than they hold.
         ('a legacy VTK whose points are declared only', ['declares.vtk'], model_files.vtk_declaring(60_000_000),
          'its counts declare arrays of 687 MiB, more than the 256 MiB that the page opens'),
