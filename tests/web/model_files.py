@@ -280,10 +280,10 @@ def zip_bomb(kind, mebibytes, declared=None):
     raise ValueError(kind)
 
 
-def fbx_declaring(elements):
+def fbx_declaring(elements, kind=b'd'):
     """A binary FBX whose one mesh's vertices are a compressed array of
-    elements doubles, which holds a few zeros: FBXLoader makes the array as
-    large as it declares."""
+    elements of that kind (doubles, or b'b' booleans), which holds a few
+    zeros: FBXLoader makes the array as large as it declares."""
     def record(start, name, properties, property_count, children):
         """The node record at offset start, and its end; children(offset)
         gives the bytes of its children written from offset on."""
@@ -295,7 +295,7 @@ def fbx_declaring(elements):
         return struct.pack('<IIIB', end, property_count, len(properties), len(name)) + name + properties + inner
 
     zeros = zlib.compress(bytes(24))
-    vertices = b'd' + struct.pack('<III', elements, 1, len(zeros)) + zeros
+    vertices = kind + struct.pack('<III', elements, 1, len(zeros)) + zeros
     def string(text):
         return b'S' + struct.pack('<I', len(text)) + text
 
