@@ -5,8 +5,9 @@ glTF whose parts are two meshes under nodes of their own with the box's
 buffer in a separate .bin file; and hostile ones: zip bombs, an FBX whose
 compressed array declares far more than it holds, a VTP whose compressed
 array inflates far past what it holds and one cut into thousands of blocks,
-a glTF nested too deeply, a PLY cut short, and VTK, USD, meshopt, Draco,
-Collada and MD2 files whose counts declare far more than they hold."""
+an AMF whose vertices come in thousands of lists, a glTF nested too
+deeply, a PLY cut short, and VTK, USD, meshopt, Draco, Collada and MD2
+files whose counts declare far more than they hold."""
 import base64
 import json
 import os
@@ -332,6 +333,16 @@ def _vtp_of_points(header, blocks):
             f'<Piece NumberOfPoints="3" NumberOfPolys="0"><Points><DataArray type="Float32" '
             f'NumberOfComponents="3" format="binary">{text}</DataArray></Points></Piece></PolyData>'
             f'</VTKFile>\n').encode()
+
+
+def amf_of_lists(vertices, empties):
+    """An AMF file whose one mesh lists that many vertices and then that
+    many empty lists of them: AMFLoader copies all of the mesh's vertices
+    so far to join each list on."""
+    vertex = '<vertex><coordinates><x>0</x><y>0</y><z>0</z></coordinates></vertex>'
+    return (f'<?xml version="1.0"?>\n<amf unit="millimeter"><object id="0"><mesh><vertices>{vertex * vertices}'
+            f'</vertices>{"<vertices/>" * empties}<volume><triangle><v1>0</v1><v2>1</v2><v3>2</v3></triangle>'
+            f'</volume></mesh></object></amf>\n').encode()
 
 
 def vtk_declaring(points):
