@@ -5,8 +5,9 @@
 // each holds. The document is walked as the loader walks it.
 import { unzipSync } from 'three/examples/jsm/libs/fflate.module.js';
 
+import { JOINING_COPIES } from './file-limit.js';
+
 const SLOT_BYTES = 8;  // of a plain array's element
-const COPIES = 4;  // the joining may copy this many times the limit
 const MIB = 1024 * 1024;
 
 const childrenNamed = (element, name) => [...element.children].filter((child) => child.nodeName === name);
@@ -31,8 +32,8 @@ function documentText(bytes) {
 
 // Why the AMF file in bytes (a Uint8Array; a zip archive already held by
 // what it inflates to) may not be read, or null: joining its meshes'
-// vertex lists would copy more than COPIES times most.
-export function amfVertexListsRefusal(bytes, most) {
+// vertex lists would copy more than copies times most.
+export function amfVertexListsRefusal(bytes, most, copies = JOINING_COPIES) {
     let root;
     try {
         root = new DOMParser().parseFromString(documentText(bytes), 'application/xml').documentElement;
@@ -46,9 +47,9 @@ export function amfVertexListsRefusal(bytes, most) {
         for (const vertices of childrenNamed(mesh, 'vertices')) {
             numbers += numbersOf(vertices);
             copied += numbers * SLOT_BYTES;
-            if (copied > COPIES * most) {
+            if (copied > copies * most) {
                 return `its meshes' vertices are cut into so many lists that joining them would copy more than ` +
-                       `${COPIES} times the ${most / MIB} MiB that the page opens`;
+                       `${copies} times the ${most / MIB} MiB that the page opens`;
             }
         }
     }

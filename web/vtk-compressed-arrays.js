@@ -8,6 +8,7 @@
 // little each holds: that is counted too.
 import { Unzlib } from 'three/examples/jsm/libs/fflate.module.js';
 
+import { JOINING_COPIES } from './file-limit.js';
 import { inflatedBytes } from './zip-inflation.js';
 
 const HEADER_BYTES = { UInt32: 4, UInt64: 8 };  // and none for another header_type, as the loader takes it
@@ -17,7 +18,6 @@ const SEXTETS = new Uint8Array(128);
 SEXTETS['-'.charCodeAt(0)] = 62;
 SEXTETS['_'.charCodeAt(0)] = 63;
 const JOINED_TYPES = new Set(['Float32', 'Int32', 'Int64']);
-const COPIES = 4;  // the joining may copy this many times the limit, in all
 const MIB = 1024 * 1024;
 
 class Damaged extends Error {}
@@ -71,8 +71,8 @@ function textOf(element) {
 
 // Why the VTK file in bytes (a Uint8Array) may not be read, or null: the
 // blocks of its compressed arrays inflate to more than most, in all, or
-// joining them would copy more than COPIES times most.
-export function vtkArraysRefusal(bytes, most) {
+// joining them would copy more than copies times most.
+export function vtkArraysRefusal(bytes, most, copies = JOINING_COPIES) {
     const decoder = new TextDecoder();
     if (!decoder.decode(bytes.subarray(0, 250)).split('\n')[0].includes('xml')) return null;  // legacy VTK: none
     let root;
@@ -110,8 +110,8 @@ export function vtkArraysRefusal(bytes, most) {
             if (inflated > most) return `its compressed arrays inflate to more than ${limit}`;
             length += block;
             copied += joined ? length : 0;
-            if (copied > COPIES * most) {
-                return `its compressed arrays are cut into so many blocks that joining them would copy more than ${COPIES} ` +
+            if (copied > copies * most) {
+                return `its compressed arrays are cut into so many blocks that joining them would copy more than ${copies} ` +
                        `times ${limit}`;
             }
         }

@@ -353,11 +353,11 @@ class RefusedFiles(PageTest):
          'its compressed arrays inflate to more than the 256 MiB that the page opens'),
         # 187 KB: 4000 blocks of 8 KiB, whose joining copies 61 GiB.
         ('a VTP whose compressed array is cut into many blocks', ['blocks.vtp'], model_files.vtp_of_blocks(4000, 8),
-         'its compressed arrays are cut into so many blocks that joining them would copy more than 4 times the 256 MiB '
+         'its compressed arrays are cut into so many blocks that joining them would copy more than 32 times the 256 MiB '
          'that the page opens'),
         # 3.8 MB: 40 000 vertices, and 100 000 lists after them, each joined on by copying them all (89 GiB).
         ('an AMF whose vertices are cut into many lists', ['lists.amf'], model_files.amf_of_lists(40_000, 100_000),
-         "its meshes' vertices are cut into so many lists that joining them would copy more than 4 times the 256 MiB "
+         "its meshes' vertices are cut into so many lists that joining them would copy more than 32 times the 256 MiB "
          'that the page opens'),
         # A few hundred bytes each, whose counts declare far more than they hold.
         ('a legacy VTK whose points are declared only', ['declares.vtk'], model_files.vtk_declaring(60_000_000),

@@ -30,5 +30,5 @@ test('the joining of vertex lists is held by what it copies, in all', () => {
         ['a zip archive of no AMF', zipSync({ 'notes.txt': new TextEncoder().encode('none') }), null],
         ['a document of another kind', new TextEncoder().encode('<x3d><vertices/></x3d>'), null],
     ];
-    for (const [what, file, refusal] of cases) assert.equal(amfVertexListsRefusal(file, MIB), refusal, what);
+    for (const [what, file, refusal] of cases) assert.equal(amfVertexListsRefusal(file, MIB, 4), refusal, what);
 });

@@ -88,7 +88,7 @@ test('blocks are held, in all, by what joining them copies', () => {
     for (const [what, file, refused] of cases) {
         const refusal = refused ? 'its compressed arrays are cut into so many blocks that joining them would copy ' +
                                   'more than 4 times the 4 MiB that the page opens' : null;
-        assert.equal(vtkArraysRefusal(file, 4 * MIB), refusal, what);
+        assert.equal(vtkArraysRefusal(file, 4 * MIB, 4), refusal, what);
     }
 });
 
