@@ -1,12 +1,14 @@
 // What a binary FBX's compressed arrays declare, held against a limit before
 // three.js's FBXLoader reads it: the loader makes each such array as large
 // as its element count says, whatever its few compressed bytes hold, and
-// then copies every element out of it. The records are walked in the order
-// that the loader reads them, with no recursion.
+// then copies every element out of it into a plain array, a boolean as much
+// as a double: each element is counted by both. The records are walked in
+// the order that the loader reads them, with no recursion.
 const MAGIC = 'Kaydara FBX Binary  \0';
 const WIDE_VERSION = 7500;  // from here on, a record's first three fields are 64-bit
 const SCALAR_BYTES = { C: 1, Y: 2, I: 4, F: 4, D: 8, L: 8 };
 const ELEMENT_BYTES = { b: 1, c: 1, i: 4, f: 4, d: 8, l: 8 };
+const SLOT_BYTES = 8;  // of a plain array's element, as V8 holds a double (or any value, in node)
 const FOOTER_BYTES = 160 + 16;
 const MIB = 1024 * 1024;
 
@@ -17,8 +19,8 @@ function endsContent(at, size) {
     return size % 16 === 0 ? ((at + FOOTER_BYTES) & ~0xf) >= size : at + FOOTER_BYTES >= size;
 }
 
-// The bytes that the compressed arrays of the FBX in bytes (a Uint8Array)
-// declare, in all, counted until the loader would stop reading.
+// The bytes that the loader makes of the compressed arrays of the FBX in
+// bytes (a Uint8Array), in all, counted until it would stop reading.
 function declaredBytes(bytes) {
     const view = new DataView(bytes.buffer, bytes.byteOffset, bytes.byteLength);
     const within = (at, length) => {
@@ -53,7 +55,7 @@ function declaredBytes(bytes) {
                     if (encoding === 0) {
                         at += elements * ELEMENT_BYTES[type];
                     } else {
-                        declared += elements * ELEMENT_BYTES[type];
+                        declared += elements * (ELEMENT_BYTES[type] + SLOT_BYTES);
                         at += compressed;
                     }
                 } else {
@@ -69,11 +71,11 @@ function declaredBytes(bytes) {
 }
 
 // Why the FBX in bytes may not be read, or null: its compressed arrays
-// declare more than most, in all. A text FBX holds none.
+// declare arrays of more than most, in all. A text FBX holds none.
 export function fbxArraysRefusal(bytes, most) {
     if (bytes.length < MAGIC.length || new TextDecoder().decode(bytes.subarray(0, MAGIC.length)) !== MAGIC) return null;
     const declared = declaredBytes(bytes);
     if (declared <= most) return null;
-    return `its compressed arrays declare ${Math.ceil(declared / MIB)} MiB, more than the ${most / MIB} MiB ` +
-           'that the page opens';
+    return `its compressed arrays declare arrays of ${Math.ceil(declared / MIB)} MiB, more than the ` +
+           `${most / MIB} MiB that the page opens`;
 }

@@ -20,6 +20,7 @@ import { VTKLoader } from 'three/examples/jsm/loaders/VTKLoader.js';
 import { unzipSync } from 'three/examples/jsm/libs/fflate.module.js';
 import { MeshoptDecoder } from 'three/examples/jsm/libs/meshopt_decoder.module.js';
 
+import { amfVertexListsRefusal } from './amf-vertex-lists.js';
 import { colladaCountsRefusal } from './collada-counts.js';
 import { dracoCountsRefusal } from './draco-counts.js';
 import { fbxArraysRefusal } from './fbx-compressed-arrays.js';
@@ -109,9 +110,15 @@ async function gltfCountRefusal(model, mostTriangles) {
 async function zipRefusal(model) {
     return zipInflationRefusal(new Uint8Array(await model.arrayBuffer()), MOST_FILE_BYTES);
 }
-async function zipRefusalIfZipped(model) {
-    const start = new Uint8Array(await model.slice(0, 2).arrayBuffer());
-    return start[0] === 0x50 && start[1] === 0x4b ? zipRefusal(model) : null;  // "PK"
+
+// AMFLoader copies a mesh's vertices so far to join each list of them on:
+// what that copies is held against the page's limit too, after a zipped
+// AMF is held by what it inflates to.
+async function amfRefusal(model) {
+    const bytes = new Uint8Array(await model.arrayBuffer());
+    const zipped = bytes[0] === 0x50 && bytes[1] === 0x4b;  // "PK"
+    return (zipped ? zipInflationRefusal(bytes, MOST_FILE_BYTES) : null) ??
+           amfVertexListsRefusal(bytes, MOST_FILE_BYTES);
 }
 
 // A Collada file's polygons and skins are made as many corners and joints
@@ -212,7 +219,7 @@ const LOADERS = {
     kmz: { refusalBeforeReading: kmzRefusal, make: (manager) => new KMZLoader(manager), toScene: sceneOf },
     '3ds': { make: (manager) => new TDSLoader(manager), toScene: asScene },
     wrl: { make: (manager) => new VRMLLoader(manager), toScene: asScene },
-    amf: { refusalBeforeReading: zipRefusalIfZipped, make: (manager) => new AMFLoader(manager), toScene: asScene },
+    amf: { refusalBeforeReading: amfRefusal, make: (manager) => new AMFLoader(manager), toScene: asScene },
     vtk,
     vtp: vtk,
     lwo: { make: (manager) => new LWOLoader(manager), toScene: (result) => new Group().add(...result.meshes) },

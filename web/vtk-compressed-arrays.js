@@ -2,9 +2,13 @@
 // before three.js's VTKLoader inflates them: it inflates every block whole,
 // as large as it comes, where the array's header says the blocks lie. The
 // arrays are found, decoded and cut into blocks as the loader does it, so
-// that every block it would inflate is counted.
+// that every block it would inflate is counted. The loader joins each block
+// of a Float32, Int32 or Int64 array onto it by copying the whole array so
+// far, so its copying grows with the square of an array's blocks, however
+// little each holds: that is counted too.
 import { Unzlib } from 'three/examples/jsm/libs/fflate.module.js';
 
+import { JOINING_COPIES } from './file-limit.js';
 import { inflatedBytes } from './zip-inflation.js';
 
 const HEADER_BYTES = { UInt32: 4, UInt64: 8 };  // and none for another header_type, as the loader takes it
@@ -13,6 +17,7 @@ const SEXTETS = new Uint8Array(128);
 [...BASE64].forEach((letter, value) => { SEXTETS[letter.charCodeAt(0)] = value; });
 SEXTETS['-'.charCodeAt(0)] = 62;
 SEXTETS['_'.charCodeAt(0)] = 63;
+const JOINED_TYPES = new Set(['Float32', 'Int32', 'Int64']);
 const MIB = 1024 * 1024;
 
 class Damaged extends Error {}
@@ -65,8 +70,9 @@ function textOf(element) {
 }
 
 // Why the VTK file in bytes (a Uint8Array) may not be read, or null: the
-// blocks of its compressed arrays inflate to more than most, in all.
-export function vtkArraysRefusal(bytes, most) {
+// blocks of its compressed arrays inflate to more than most, in all, or
+// joining them would copy more than copies times most.
+export function vtkArraysRefusal(bytes, most, copies = JOINING_COPIES) {
     const decoder = new TextDecoder();
     if (!decoder.decode(bytes.subarray(0, 250)).split('\n')[0].includes('xml')) return null;  // legacy VTK: none
     let root;
@@ -79,8 +85,11 @@ export function vtkArraysRefusal(bytes, most) {
     const headerBytes = HEADER_BYTES[root.getAttribute('header_type')?.trim()] ?? 0;
     const limit = `the ${most / MIB} MiB that the page opens`;
     let inflated = 0;
+    let copied = 0;
     for (const array of root.getElementsByTagName('DataArray')) {
         if (array.getAttribute('format')?.trim() !== 'binary') continue;
+        const joined = JOINED_TYPES.has(array.getAttribute('type')?.trim());
+        let length = 0;  // of the array as the loader joins it
         let data;
         let blocks;
         try {
@@ -91,12 +100,20 @@ export function vtkArraysRefusal(bytes, most) {
             throw error;
         }
         for (const [from, to] of blocks) {
+            let block;
             try {
-                inflated += inflatedBytes(data.subarray(from, to), most - inflated, Unzlib);
+                block = inflatedBytes(data.subarray(from, to), most - inflated, Unzlib);
             } catch {
                 continue;  // a damaged block: the loader ends there, and the count goes on all the same
             }
+            inflated += block;
             if (inflated > most) return `its compressed arrays inflate to more than ${limit}`;
+            length += block;
+            copied += joined ? length : 0;
+            if (copied > copies * most) {
+                return `its compressed arrays are cut into so many blocks that joining them would copy more than ${copies} ` +
+                       `times ${limit}`;
+            }
         }
     }
     return null;

@@ -4,9 +4,10 @@ it, so that every turn and mirror shows) as binary STL, ASCII PLY, OBJ, and
 glTF whose parts are two meshes under nodes of their own with the box's
 buffer in a separate .bin file; and hostile ones: zip bombs, an FBX whose
 compressed array declares far more than it holds, a VTP whose compressed
-array inflates far past what it holds, a glTF nested too deeply, a PLY cut
-short, and VTK, USD, meshopt, Draco, Collada and MD2 files whose counts
-declare far more than they hold."""
+array inflates far past what it holds and one cut into thousands of blocks,
+an AMF whose vertices come in thousands of lists, a glTF nested too
+deeply, a PLY cut short, and VTK, USD, meshopt, Draco, Collada and MD2
+files whose counts declare far more than they hold."""
 import base64
 import json
 import os
@@ -280,10 +281,10 @@ def zip_bomb(kind, mebibytes, declared=None):
     raise ValueError(kind)
 
 
-def fbx_declaring(elements):
+def fbx_declaring(elements, kind=b'd'):
     """A binary FBX whose one mesh's vertices are a compressed array of
-    elements doubles, which holds a few zeros: FBXLoader makes the array as
-    large as it declares."""
+    elements of that kind (doubles, or b'b' booleans), which holds a few
+    zeros: FBXLoader makes the array as large as it declares."""
     def record(start, name, properties, property_count, children):
         """The node record at offset start, and its end; children(offset)
         gives the bytes of its children written from offset on."""
@@ -295,7 +296,7 @@ def fbx_declaring(elements):
         return struct.pack('<IIIB', end, property_count, len(properties), len(name)) + name + properties + inner
 
     zeros = zlib.compress(bytes(24))
-    vertices = b'd' + struct.pack('<III', elements, 1, len(zeros)) + zeros
+    vertices = kind + struct.pack('<III', elements, 1, len(zeros)) + zeros
     def string(text):
         return b'S' + struct.pack('<I', len(text)) + text
 
@@ -313,13 +314,35 @@ def vtp_bomb(mebibytes):
     deflate = zlib.compressobj(9)
     zeros = bytes(MIB)
     block = b''.join(deflate.compress(zeros) for _ in range(mebibytes)) + deflate.flush()
-    header = struct.pack('<4I', 1, mebibytes * MIB, mebibytes * MIB, len(block))
-    text = (base64.b64encode(header) + base64.b64encode(block)).decode()
+    return _vtp_of_points(struct.pack('<4I', 1, mebibytes * MIB, mebibytes * MIB, len(block)), block)
+
+
+def vtp_of_blocks(count, kibibytes):
+    """A VTK XML file whose points are that many zlib blocks of that many
+    KiB of zeros each: VTKLoader copies all of the array so far to join
+    each block on."""
+    block = zlib.compress(bytes(kibibytes * 1024), 9)
+    return _vtp_of_points(struct.pack(f'<{count + 3}I', count, kibibytes * 1024, 0, *[len(block)] * count),
+                          block * count)
+
+
+def _vtp_of_points(header, blocks):
+    text = (base64.b64encode(header) + base64.b64encode(blocks)).decode()
     return (f'<?xml version="1.0"?>\n<VTKFile type="PolyData" version="1.0" byte_order="LittleEndian" '
             f'compressor="vtkZLibDataCompressor" header_type="UInt32"><PolyData>'
             f'<Piece NumberOfPoints="3" NumberOfPolys="0"><Points><DataArray type="Float32" '
             f'NumberOfComponents="3" format="binary">{text}</DataArray></Points></Piece></PolyData>'
             f'</VTKFile>\n').encode()
+
+
+def amf_of_lists(vertices, empties):
+    """An AMF file whose one mesh lists that many vertices and then that
+    many empty lists of them: AMFLoader copies all of the mesh's vertices
+    so far to join each list on."""
+    vertex = '<vertex><coordinates><x>0</x><y>0</y><z>0</z></coordinates></vertex>'
+    return (f'<?xml version="1.0"?>\n<amf unit="millimeter"><object id="0"><mesh><vertices>{vertex * vertices}'
+            f'</vertices>{"<vertices/>" * empties}<volume><triangle><v1>0</v1><v2>1</v2><v3>2</v3></triangle>'
+            f'</volume></mesh></object></amf>\n').encode()
 
 
 def vtk_declaring(points):

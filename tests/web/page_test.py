@@ -346,11 +346,19 @@ class RefusedFiles(PageTest):
         ('a damaged glTF', ['damaged.gltf'], b'{"asset": {"version": "2.0"}, "meshes": [', 'cannot read it'),
         # Three real corners, and 150 million positions of no bytes: zeros, as glTF has it.
         ('a glTF whose counts pass the limit', ['zeros.gltf'], model_files.gltf_of_zeros(150_000_000), 'accessors hold'),
-        # 364 bytes that declare 763 MiB of doubles; 520 KB whose points inflate to 384 MiB.
+        # 364 bytes that declare 100 million doubles; 520 KB whose points inflate to 384 MiB.
         ('an FBX whose compressed array declares too much', ['declares.fbx'], model_files.fbx_declaring(100_000_000),
-         'its compressed arrays declare 763 MiB, more than the 256 MiB that the page opens'),
+         'its compressed arrays declare arrays of 1526 MiB, more than the 256 MiB that the page opens'),
         ('a VTP whose compressed array inflates too far', ['inflates.vtp'], model_files.vtp_bomb(384),
          'its compressed arrays inflate to more than the 256 MiB that the page opens'),
+        # 187 KB: 4000 blocks of 8 KiB, whose joining copies 61 GiB.
+        ('a VTP whose compressed array is cut into many blocks', ['blocks.vtp'], model_files.vtp_of_blocks(4000, 8),
+         'its compressed arrays are cut into so many blocks that joining them would copy more than 32 times the 256 MiB '
+         'that the page opens'),
+        # 3.8 MB: 40 000 vertices, and 100 000 lists after them, each joined on by copying them all (89 GiB).
+        ('an AMF whose vertices are cut into many lists', ['lists.amf'], model_files.amf_of_lists(40_000, 100_000),
+         "its meshes' vertices are cut into so many lists that joining them would copy more than 32 times the 256 MiB "
+         'that the page opens'),
         # A few hundred bytes each, whose counts declare far more than they hold.
         ('a legacy VTK whose points are declared only', ['declares.vtk'], model_files.vtk_declaring(60_000_000),
          'its counts declare arrays of 687 MiB, more than the 256 MiB that the page opens'),
@@ -529,7 +537,8 @@ class DeclaredCounts(ZipBombs):
     zip bombs are: a USD crate's fields (the renderers grew by 692 MiB
     before they were held) and a crate's array value (398 MiB), a meshopt
     view's elements (398 MiB), a USDA face's corners (2.6 GiB), a Collada
-    polygon's (2.5 GiB), an MD2's frames of its triangles (1.4 GiB)."""
+    polygon's (2.5 GiB), an MD2's frames of its triangles (1.4 GiB), an
+    FBX's compressed booleans, each an element of a plain array (1.0 GiB)."""
 
     BOMBS = [('fields.usdc', model_files.usdc_declaring(10_000_000),
               'its tables and values declare 766 MiB, more than the 256 MiB that the page opens'),
@@ -542,7 +551,9 @@ class DeclaredCounts(ZipBombs):
              ('polygon.dae', model_files.collada_polygon_of(10_000_000),
               'its polygons count 10000000 corners, more than the 3 that they list'),
              ('frames.md2', model_files.md2_of(1000, 20_000),
-              "its frames' triangles make 1374 MiB, more than the 256 MiB that the page opens")]
+              "its frames' triangles make 1374 MiB, more than the 256 MiB that the page opens"),
+             ('booleans.fbx', model_files.fbx_declaring(100_000_000, b'b'),
+              'its compressed arrays declare arrays of 859 MiB, more than the 256 MiB that the page opens')]
 
     @classmethod
     def setUpClass(cls):

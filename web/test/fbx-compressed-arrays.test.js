@@ -1,5 +1,5 @@
 // A binary FBX's compressed arrays, held by what they declare before
-// FBXLoader makes them.
+// FBXLoader makes them, each element as it makes it.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import { deflateSync } from 'node:zlib';
@@ -61,18 +61,20 @@ const geometry = (...arrays) => ({
     }],
 });
 
-test('compressed arrays are held by the elements they declare, in all', () => {
+test('compressed arrays are held by the elements they declare, in all, each as the loader makes it', () => {
     const cases = [
         ['a few doubles', 7400, [geometry(['d', compressed(3)])], null],
         ['doubles past the limit', 7400, [geometry(['d', compressed(MIB)])],
-         'its compressed arrays declare 8 MiB, more than the 4 MiB that the page opens'],
+         'its compressed arrays declare arrays of 16 MiB, more than the 4 MiB that the page opens'],
         ['in 64-bit records', 7500, [geometry(['d', compressed(MIB)])],
-         'its compressed arrays declare 8 MiB, more than the 4 MiB that the page opens'],
+         'its compressed arrays declare arrays of 16 MiB, more than the 4 MiB that the page opens'],
         ['arrays of each under it, in all over it', 7400,
-         [geometry(['i', compressed(MIB / 2)], ['f', compressed(MIB / 2)]), geometry(['l', compressed(MIB / 4)])],
-         'its compressed arrays declare 6 MiB, more than the 4 MiB that the page opens'],
-        ['bytes that count one each', 7400, [geometry(['b', compressed(3 * MIB)], ['c', compressed(2 * MIB)])],
-         'its compressed arrays declare 5 MiB, more than the 4 MiB that the page opens'],
+         [geometry(['i', compressed(MIB / 8)], ['f', compressed(MIB / 8)]), geometry(['l', compressed(MIB / 8)])],
+         'its compressed arrays declare arrays of 5 MiB, more than the 4 MiB that the page opens'],
+        // Half a MiB in the file's own bytes: the loader makes a plain array of them, of 8 bytes an element.
+        ['booleans and bytes, each an element of a plain array', 7400,
+         [geometry(['b', compressed(MIB / 4)], ['c', compressed(MIB / 4)])],
+         'its compressed arrays declare arrays of 5 MiB, more than the 4 MiB that the page opens'],
         ['a stored array, which its bytes hold', 7400, [geometry(['d', new Uint8Array(5 * MIB)])], null],
     ];
     for (const [what, version, records, refusal] of cases) {
@@ -84,6 +86,6 @@ test('a text FBX holds none, and a cut one is held by what it declares before it
     assert.equal(fbxArraysRefusal(new TextEncoder().encode('; FBX 7.4.0 project file\nObjects: {\n}\n'), 4 * MIB), null);
     // Cut inside the stored array that follows the compressed one: the loader has made that one.
     const whole = fbxOf(7400, [geometry(['d', compressed(MIB)], ['d', new Uint8Array(8000)])]);
-    assert.match(fbxArraysRefusal(whole.subarray(0, whole.length - 4000), 4 * MIB), /declare 8 MiB/);
+    assert.match(fbxArraysRefusal(whole.subarray(0, whole.length - 4000), 4 * MIB), /declare arrays of 16 MiB/);
     assert.equal(fbxArraysRefusal(whole.subarray(0, 30), 4 * MIB), null);
 });

@@ -69,6 +69,29 @@ test('blocks are held, in all, by what they inflate to', () => {
     }
 });
 
+test('blocks are held, in all, by what joining them copies', () => {
+    const [, connectivity, offsets] = TRIANGLE;
+    const blocks = (count, block) => Array(count).fill(block);
+    const empty = deflateSync(Buffer.alloc(0));
+    const oneAndEmpties = arrayText([zeros(1), ...blocks(5, empty)]);  // copies 6 MiB
+    const cases = [
+        // 1 + 2 + ... + 32 times 64 KiB: 33 MiB copied, of 2 MiB inflated.
+        ['many small blocks', vtp(arrayText(blocks(32, deflateSync(Buffer.alloc(64 * 1024)))), connectivity, offsets),
+         true],
+        ['empty blocks after a large one', vtp(arrayText([zeros(2), ...blocks(8, empty)]), connectivity, offsets), true],
+        ['three arrays, each within it', vtp(oneAndEmpties, oneAndEmpties, oneAndEmpties), true],
+        ['fewer empty blocks: 14 MiB copied', vtp(arrayText([zeros(2), ...blocks(6, empty)]), connectivity, offsets),
+         false],
+        ['blocks the loader does not join', new TextEncoder().encode(new TextDecoder().decode(
+            vtp(arrayText([zeros(2), ...blocks(8, empty)]), connectivity, offsets)).replace('Float32', 'UInt8')), false],
+    ];
+    for (const [what, file, refused] of cases) {
+        const refusal = refused ? 'its compressed arrays are cut into so many blocks that joining them would copy ' +
+                                  'more than 4 times the 4 MiB that the page opens' : null;
+        assert.equal(vtkArraysRefusal(file, 4 * MIB, 4), refusal, what);
+    }
+});
+
 test('a header of more blocks than it holds, or base64 cut short, is damage', () => {
     const [points, connectivity, offsets] = TRIANGLE;
     const header = Buffer.from(new Uint32Array([1_000_000, 0, 0, 10]).buffer).toString('base64');
