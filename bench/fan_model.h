@@ -1,5 +1,5 @@
-// A fan of triangles about one vertex: the place where smooth normals meet
-// the most faces.
+// Triangles about one vertex: the place where smooth normals meet the most
+// faces, as a fan and as a hub whose faces point every way.
 #pragma once
 
 #include <list>
@@ -14,3 +14,8 @@
 // many digits as the rim's. Positions only; the normals are left zero (the
 // model files take none).
 std::list<Triangle> BuildWavyFan(int triangles);
+
+// `triangles` triangles about the same vertex whose far corners lie at
+// random (the same each run) on a sphere of radius 1.5 about it: their
+// normals spread over the whole sphere rather than along a curve.
+std::list<Triangle> BuildRandomHub(int triangles);

@@ -81,6 +81,11 @@ constexpr double kThumbnailCylinderGoal = 1.3, kThumbnailModelGoal = 1.5;
 // against a model of as many triangles whose vertices meet few.
 constexpr int kFanTriangles = 150000;
 constexpr double kFanGoal = 1.5;
+// Where the faces at that vertex point every way (a hub of random far
+// corners), each normal's neighbours within the crease angle are summed in
+// time that grows with the square root of the faces there: about n^1.5 in
+// all, some four times the sphere's at this size.
+constexpr double kHubGoal = 5;
 // The frames of --measure read-frame, whose median it prints.
 constexpr int kReadFrames = 9;
 
@@ -267,20 +272,23 @@ void MeasureThumbnails(const std::string& cylinderFolder, int cylinderTriangles,
              kThumbnailModelGoal);
 }
 
-// msh convert of a fan OBJ against a sphere OBJ of as many triangles (the
-// sphere nearest kFanTriangles), whatever the sizes asked for: the fan's
-// cost lies at the one vertex where all its triangles meet.
+// msh convert of a fan OBJ and of a hub OBJ against a sphere OBJ of as many
+// triangles (the sphere nearest kFanTriangles), whatever the sizes asked
+// for: their cost lies at the one vertex where all their triangles meet.
 void MeasureFan(int runs) {
     const std::list<Triangle> sphere = BuildSphere(kFanTriangles);
     const int triangles = int(sphere.size());
     WriteObj("fan-sphere.obj", sphere);
     WriteObj("fan.obj", BuildWavyFan(triangles));
-    std::vector<double> fan, plain;
+    WriteObj("hub.obj", BuildRandomHub(triangles));
+    std::vector<double> fan, hub, plain;
     for (int run = 0; run < runs; ++run) {
         plain.push_back(TimeConvert("fan-sphere.obj").seconds);
         fan.push_back(TimeConvert("fan.obj").seconds);
+        hub.push_back(TimeConvert("hub.obj").seconds);
     }
     PrintRow("msh convert fan OBJ / sphere OBJ", triangles, SpreadOf(Ratios(fan, plain)), kFanGoal);
+    PrintRow("msh convert hub OBJ / sphere OBJ", triangles, SpreadOf(Ratios(hub, plain)), kHubGoal);
 }
 
 // Cost per triangle at the largest size against the smallest, from the medians.

@@ -1,6 +1,8 @@
 // Weighted unit vectors, and the weighted sum of those within a cap about a
 // given one: the vectors that a scan of them all would take, in time that
-// grows with those near the cap's rim rather than with all of them.
+// grows with those near the cap's rim rather than with all of them (the
+// logarithm of their number where they lie along a curve, the square root
+// where they spread over an area).
 #pragma once
 
 #include <cstdint>

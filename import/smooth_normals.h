@@ -23,12 +23,15 @@ bool HasArea(const Point3& a, const Point3& b, const Point3& c);
 // Corners at exactly the same position (0 and -0 alike) are welded; a
 // corner's normal is the sum, weighted by their angles at that position, of
 // the normals of the faces there that lie within creaseDegrees of its own
-// face's. The work is about linear in the triangles at any number of faces
-// around a position: where some face normal there lies more than half the
-// crease angle from the faces' mean, each distinct normal finds those
+// face's. Where some face normal at a position lies more than half the
+// crease angle from the faces' mean, each distinct normal there finds those
 // within the angle through a tree of them, in time that grows with the
-// normals near the edge of its angle (with the logarithm of their number
-// where they lie along a curve, as a fan's do).
+// normals near the edge of its angle: the work is near-linear in the
+// triangles where a position's normals lie along curves, as a fan's do (the
+// logarithm of their number each), but about n^1.5 for n faces at one
+// position whose normals spread over an area of the sphere (the square root
+// of their number each; exact sums over caps of normals spread so cost more
+// than a logarithm each in any known way).
 // progress, when given, hears the fraction done.
 std::vector<Point3> SmoothNormals(std::vector<Point3> positions, const std::vector<std::uint32_t>& triangles,
                                   double creaseDegrees,

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -44,6 +45,20 @@ unsigned long PidNamespace() {
     return std::sscanf(link, "pid:[%lu]", &space) == 1 ? space : 0;
 }
 
+// This boot of this host, from the kernel's boot_id without its dashes: the
+// first pid namespace has the same number on every host, so a folder on a
+// disk that hosts share says whose pids it names by this. Empty when unknown.
+std::string BootId() {
+    const int fd = open("/proc/sys/kernel/random/boot_id", O_RDONLY | O_CLOEXEC);
+    char text[64];
+    const ssize_t got = fd >= 0 ? read(fd, text, sizeof text) : -1;
+    if (fd >= 0) close(fd);
+    std::string id;
+    for (ssize_t i = 0; i < got; ++i)
+        if (std::isxdigit(static_cast<unsigned char>(text[i]))) id += text[i];
+    return id.size() == 32 ? id : "";
+}
+
 // Removes the folder name in parent and the files in it, if it is a folder
 // of this user's; a link is removed as a link, never followed, and a folder
 // within is left, and with it the folder.
@@ -63,10 +78,10 @@ void RemoveFlatFolder(int parent, const char* name) {
     unlinkat(parent, name, AT_REMOVEDIR);
 }
 
-// Removes the folders prefix... in base whose msh, of this pid namespace,
-// has ended: no process has its pid now, or the one that has it started at
-// another time.
-void RemoveFoldersOfEndedMsh(const std::string& base, const std::string& prefix, unsigned long space) {
+// Removes the folders prefix... in base whose msh, of this boot of this host
+// and of this pid namespace, has ended: no process has its pid now, or the
+// one that has it started at another time. mark is prefix, boot id, "-".
+void RemoveFoldersOfEndedMsh(const std::string& base, const std::string& mark, unsigned long space) {
     DIR* folder = opendir(base.c_str());
     if (!folder) return;
     while (const dirent* entry = readdir(folder)) {
@@ -74,9 +89,9 @@ void RemoveFoldersOfEndedMsh(const std::string& base, const std::string& prefix,
         long pid = 0;
         unsigned long long started = 0;
         int end = 0;
-        if (std::strncmp(entry->d_name, prefix.c_str(), prefix.size()) != 0 ||
-            std::sscanf(entry->d_name + prefix.size(), "%lu-%ld-%llu-%n", &theirSpace, &pid, &started, &end) != 3 ||
-            end == 0 || std::strlen(entry->d_name + prefix.size() + end) != 6 || theirSpace != space || pid <= 0)
+        if (std::strncmp(entry->d_name, mark.c_str(), mark.size()) != 0 ||
+            std::sscanf(entry->d_name + mark.size(), "%lu-%ld-%llu-%n", &theirSpace, &pid, &started, &end) != 3 ||
+            end == 0 || std::strlen(entry->d_name + mark.size() + end) != 6 || theirSpace != space || pid <= 0)
             continue;
         bool ended = false;
         const unsigned long long now = StartTime(pid, ended);
@@ -96,11 +111,12 @@ Result<std::string> MakePrivateFolder(const std::string& base, const std::string
     std::string pattern = base + "/" + prefix;
     // Unmarked where /proc can't tell who made it: no other msh removes it.
     bool ended = false;  // of this process: never
+    const std::string boot = BootId();
     const unsigned long space = PidNamespace();
     const unsigned long long started = StartTime(getpid(), ended);
-    if (space != 0 && started != 0) {
-        RemoveFoldersOfEndedMsh(base, prefix, space);
-        pattern += std::to_string(space) + "-" + std::to_string(getpid()) + "-" + std::to_string(started) + "-";
+    if (!boot.empty() && space != 0 && started != 0) {
+        RemoveFoldersOfEndedMsh(base, prefix + boot + "-", space);
+        pattern += boot + "-" + std::to_string(space) + "-" + std::to_string(getpid()) + "-" + std::to_string(started) + "-";
     }
     pattern += "XXXXXX";
     errno = 0;

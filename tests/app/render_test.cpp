@@ -291,9 +291,6 @@ TEST_F(RenderTest, BadCommandLineOrOutputEndsWithOneLineAndNoPicture) {
     }
 }
 
-// The picture is all the renderer is for: a mesh or ramp that would spoil it
-// (the viewer goes on with a white model without its ramp) ends the run
-// before anything is written, with the reason.
 #ifndef QUILLMERE_SANITIZE  // AddressSanitizer needs more address space than any limit
 // Under an address-space limit (as msh gives it) that its drawing area's
 // buffers would overrun, the renderer says so before Mesa, short of memory,
@@ -313,6 +310,9 @@ TEST_F(RenderTest, APictureTooLargeForTheMemoryGivenIsOneLine) {
 }
 #endif
 
+// The picture is all the renderer is for: a mesh or ramp that would spoil it
+// (the viewer goes on with a white model without its ramp) ends the run
+// before anything is written, with the reason.
 TEST_F(RenderTest, UnusableDataFileEndsWithOneLineNamingItAndNoPicture) {
     struct Case {
         std::string name;

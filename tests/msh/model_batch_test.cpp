@@ -74,6 +74,19 @@ protected:
         return options;
     }
     RunResult Msh(const std::vector<std::string>& args) const { return RunMsh(args, Options()); }
+    // A batch long enough to be stopped part way: 40 large pictures of a
+    // 100x100 grid, two at a time.
+    std::vector<std::string> LongBatch() {
+        std::vector<std::string> args{MSH_PATH, "render"};
+        WriteBytes(Model("grid.stl"), CubeAsBinaryStl(Grid(100)));
+        for (int i = 0; i < 40; ++i) {
+            const std::string name = "models/grid" + std::to_string(i) + ".stl";
+            fs::copy_file(Model("grid.stl"), directory.File(name));
+            args.push_back(name);
+        }
+        args.insert(args.end(), {"--out-dir", pictures, "--size", "1500x1500", "--jobs", "2"});
+        return args;
+    }
     // The picture that msh render alone makes of model.
     Screenshot AloneOf(const std::string& model, const std::vector<std::string>& options) {
         const std::string out = directory.File("alone.png");
@@ -347,15 +360,7 @@ TEST_F(ModelBatchTest, TwoBatchesRacingIntoOneFolderLeaveOnlyWholePictures) {
 // Ctrl+C in a batch reaches every job: the batch stops, no job is left,
 // and the folder holds only whole pictures.
 TEST_F(ModelBatchTest, AnInterruptedBatchLeavesOnlyWholePictures) {
-    std::vector<std::string> args{MSH_PATH, "render"};
-    WriteBytes(Model("grid.stl"), CubeAsBinaryStl(Grid(100)));
-    for (int i = 0; i < 40; ++i) {
-        const std::string name = "models/grid" + std::to_string(i) + ".stl";
-        fs::copy_file(Model("grid.stl"), directory.File(name));
-        args.push_back(name);
-    }
-    args.insert(args.end(), {"--out-dir", pictures, "--size", "1500x1500", "--jobs", "2"});
-    WindowProgram batch(args, Options());
+    WindowProgram batch(LongBatch(), Options());
     ASSERT_TRUE(WaitUntil([&] { return fs::exists(pictures + "/grid0.png") || fs::exists(pictures + "/grid1.png"); }, 60))
         << batch.Errors();
     batch.Signal(SIGINT);
@@ -371,17 +376,10 @@ TEST_F(ModelBatchTest, AnInterruptedBatchLeavesOnlyWholePictures) {
 }
 
 // A batch killed outright (kill -9) leaves its private folder in DIR; the
-// next batch into DIR removes it.
+// next batch into DIR from this machine removes it, and leaves another
+// host's.
 TEST_F(ModelBatchTest, AKilledBatchsFolderGoesWithTheNextBatch) {
-    std::vector<std::string> args{MSH_PATH, "render"};
-    WriteBytes(Model("grid.stl"), CubeAsBinaryStl(Grid(100)));
-    for (int i = 0; i < 40; ++i) {
-        const std::string name = "models/grid" + std::to_string(i) + ".stl";
-        fs::copy_file(Model("grid.stl"), directory.File(name));
-        args.push_back(name);
-    }
-    args.insert(args.end(), {"--out-dir", pictures, "--size", "1500x1500", "--jobs", "2"});
-    WindowProgram batch(args, Options());
+    WindowProgram batch(LongBatch(), Options());
     ASSERT_TRUE(WaitUntil([&] { return fs::exists(pictures + "/grid0.png") || fs::exists(pictures + "/grid1.png"); }, 60))
         << batch.Errors();
     batch.Signal(SIGKILL);
@@ -394,10 +392,22 @@ TEST_F(ModelBatchTest, AKilledBatchsFolderGoesWithTheNextBatch) {
         return count;
     };
     ASSERT_EQ(privateFolders(), 1) << "the killed batch's";
+    // Other hosts' live batches into the same shared DIR, by another boot id
+    // and by none: the first pid namespace has one number on every host, and
+    // pid 1 lives here too, started at another time.
+    const std::string mark = MshMarkOfThisMachine();
+    const std::string space = mark.substr(mark.find('-') + 1);
+    const std::vector<std::string> otherHosts{".msh-batch-0123456789abcdef0123456789abcdef-" + space + "1-1-abcdef",
+                                              ".msh-batch-" + space + "1-1-abcdef"};
+    for (const std::string& folder : otherHosts) {
+        fs::create_directory(pictures + "/" + folder);
+        WriteText(pictures + "/" + folder + "/thesis.png", "being written");
+    }
 
     const RunResult next = Msh({"render", "models/cube.obj", "--out-dir", pictures});
     EXPECT_EQ(next.status, 0) << next.errors;
-    EXPECT_EQ(privateFolders(), 0);
+    EXPECT_EQ(privateFolders(), 2) << "the other hosts'";
+    for (const std::string& folder : otherHosts) EXPECT_TRUE(fs::exists(pictures + "/" + folder + "/thesis.png")) << folder;
     EXPECT_TRUE(fs::exists(pictures + "/cube.png"));
 }
 

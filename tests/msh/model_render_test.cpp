@@ -363,8 +363,6 @@ TEST_F(ModelRenderTest, ClosedStandardStreamsLoseNothing) {
     }
 }
 
-// OUT written as the mesh file's safe save writes: through a link, which
-// stays a link.
 // A full file system: the line says the system's reason, as for any failed
 // write (libpng's own words hide it), and nothing is left there. A small
 // file system of its own, mounted where the test may mount one.
@@ -394,6 +392,8 @@ TEST_F(ModelRenderTest, AFullFileSystemIsSaidWithTheSystemsReason) {
     }
 }
 
+// OUT written as the mesh file's safe save writes: through a link, which
+// stays a link.
 TEST_F(ModelRenderTest, AnOutThatIsALinkWritesTheLinkedFile) {
     WriteText(directory.File("cube.obj"), CubeAsObj(Cube({0, 0, 0}, 1), false));
     std::filesystem::create_directory(directory.File("pictures"));

@@ -22,6 +22,7 @@
 #include "byte_files.h"
 #include "model_files.h"
 #include "msh_run.h"
+#include "process_table.h"
 #include "temporary_directory.h"
 #include "window_program.h"
 
@@ -257,8 +258,9 @@ std::string OwnStartTime() {
 }
 
 // msh killed outright (kill -9) mid-import leaves its private folder; the
-// next msh removes it, and with it only the folders of msh processes that
-// have ended: not a live one's, not another user's, not through a link.
+// next msh removes it, and with it only the folders of msh processes of this
+// machine that have ended: not a live one's, not another host's, not another
+// user's, not through a link.
 TEST_F(MshSignalsTest, AKilledMshsFolderGoesWithTheNextMsh) {
     auto strace = Traced({"-f", "-o", "/dev/null", "-P", directory.File("cube.obj"), "-e",
                           std::string("inject=openat:delay_enter=") + kDelay},
@@ -271,15 +273,22 @@ TEST_F(MshSignalsTest, AKilledMshsFolderGoesWithTheNextMsh) {
     for (const auto& entry : std::filesystem::directory_iterator(temporary)) left.push_back(entry.path().filename());
     ASSERT_EQ(left.size(), 1u) << "the killed msh's folder";
 
-    // Marked as msh marks its folders: the pid namespace, the pid, its start time.
-    const std::string space = std::filesystem::read_symlink("/proc/self/ns/pid").string().substr(5);
-    const std::string mark = "quillmere-model-" + space.substr(0, space.size() - 1) + "-";
+    // Marked as msh marks its folders: this boot, the pid namespace, the pid,
+    // its start time.
+    const std::string mark = "quillmere-model-" + MshMarkOfThisMachine();
     const std::string self = std::to_string(getpid());
     const std::string live = mark + self + "-" + OwnStartTime() + "-aaaaaa";
     const std::string reused = mark + self + "-1-bbbbbb";  // this pid, another start
+    const std::string ended = mark + "999999999-5-eeeeee";
     const std::string others = mark + "999999999-5-cccccc";
     const std::string linked = mark + "999999999-5-dddddd";
-    for (const std::string& folder : {live, reused, others}) {
+    // Another host's, or another boot's of this disk, on the same first pid
+    // namespace, and one that names no boot: their pids are not this
+    // machine's to judge.
+    const std::string space = mark.substr(mark.find('-', std::strlen("quillmere-model-")) + 1);
+    const std::string foreign = "quillmere-model-0123456789abcdef0123456789abcdef-" + space + "999999999-5-ffffff";
+    const std::string unbooted = "quillmere-model-" + space + "999999999-5-gggggg";
+    for (const std::string& folder : {live, reused, ended, others, foreign, unbooted}) {
         std::filesystem::create_directory(temporary + "/" + folder);
         WriteText(temporary + "/" + folder + "/tex4.dib", "ramp");
     }
@@ -292,8 +301,10 @@ TEST_F(MshSignalsTest, AKilledMshsFolderGoesWithTheNextMsh) {
     EXPECT_EQ(next.status, 0) << next.errors;
     std::set<std::string> after;
     for (const auto& entry : std::filesystem::directory_iterator(temporary)) after.insert(entry.path().filename());
-    EXPECT_EQ(after, (std::set<std::string>{live, others, linked}));
+    EXPECT_EQ(after, (std::set<std::string>{live, others, linked, foreign, unbooted}));
     EXPECT_EQ(Text(directory.File("kept/tex4.dib")), "kept");
+    EXPECT_EQ(Text(temporary + "/" + foreign + "/tex4.dib"), "ramp");
+    EXPECT_EQ(Text(temporary + "/" + unbooted + "/tex4.dib"), "ramp");
 }
 
 // A reader of msh's output that goes away (msh render ... | true) ends

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
 std::string ProcessFile(pid_t process, const std::string& name) {
     const std::string path = "/proc/" + std::to_string(process) + "/" + name;
@@ -58,4 +59,13 @@ int ProcessesNaming(const std::string& text) {
     for (const pid_t process : Processes())
         if (ProcessFile(process, "cmdline").find(text) != std::string::npos) ++count;
     return count;
+}
+
+std::string MshMarkOfThisMachine() {
+    std::ifstream file("/proc/sys/kernel/random/boot_id");
+    std::string boot;
+    for (char c; file.get(c);)
+        if (c != '-' && c != '\n') boot += c;
+    const std::string space = std::filesystem::read_symlink("/proc/self/ns/pid").string();  // pid:[N]
+    return boot + "-" + space.substr(5, space.size() - 6) + "-";
 }

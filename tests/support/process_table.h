@@ -15,3 +15,7 @@ std::vector<pid_t> Processes();
 std::vector<pid_t> ChildrenOf(pid_t parent);
 // How many processes have text among their arguments.
 int ProcessesNaming(const std::string& text);
+// This machine's part of the mark msh names its private folders by: this
+// boot's id without its dashes and this pid namespace's number, each with a
+// dash after it.
+std::string MshMarkOfThisMachine();
