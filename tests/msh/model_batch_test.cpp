@@ -180,7 +180,8 @@ TEST_F(ModelBatchTest, TheFolderAndTheRampAreTakenAsTheUserNamesThem) {
 }
 
 // A batch stopped part way goes on where it stopped: pictures that are
-// there stay as they are, unless the batch is to make them anew.
+// there stay as they are, unless the batch is to make them anew, keeping
+// their permissions.
 TEST_F(ModelBatchTest, SkipExistingLeavesThePicturesThatAreThere) {
     fs::create_directory(pictures);
     WriteText(pictures + "/cube.png", "kept");
@@ -193,9 +194,16 @@ TEST_F(ModelBatchTest, SkipExistingLeavesThePicturesThatAreThere) {
         << resumed.output;
     EXPECT_NE(resumed.output.find(": 1 rendered, 0 failed, 1 skipped ("), std::string::npos) << resumed.output;
 
+    // A picture made anew keeps the permissions of the one it replaces,
+    // which a new one would not have had.
+    const auto permissions = [](const std::string& path) { return fs::status(path).permissions(); };
+    const fs::perms chosen = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read;
+    ASSERT_NE(permissions(pictures + "/far.png"), chosen);
+    fs::permissions(pictures + "/cube.png", chosen);
     const RunResult anew = Msh({"render", "models/cube.obj", "--out-dir", pictures});
     EXPECT_EQ(anew.status, 0) << anew.errors;
     EXPECT_EQ(Picture(pictures + "/cube.png"), AloneOf("models/cube.obj", {}));
+    EXPECT_EQ(permissions(pictures + "/cube.png"), chosen) << "0640 kept";
 }
 
 // The names in a batch's folder are msh's own: a link there, to a file
@@ -396,6 +404,41 @@ TEST_F(ModelBatchTest, TheJobsShareTheMachinesMemory) {
     EXPECT_EQ(limited.errors, "msh: models/sparse.msh: the importer ran out of memory (limit 64 MiB)\n");
     EXPECT_FALSE(fs::exists(pictures + "/sparse.png"));
 #endif
+}
+
+// The renderer draws with the threads msh counted for its limit: msh hands
+// it LP_NUM_THREADS as a plain number, the user's read as Mesa reads it
+// (C's notation; no digits, a thread a core; at most 32). Had it passed
+// 0x10 on, Mesa would draw with 16 threads where msh counted none, and hang
+// short of address space.
+TEST_F(ModelBatchTest, TheRendererDrawsWithTheThreadsMshCounted) {
+    const std::string cores = std::to_string(std::min<long>(sysconf(_SC_NPROCESSORS_ONLN), 32));
+    const struct {
+        const char* given;
+        std::string handed;
+    } cases[] = {{"0x10", "16"}, {"abc", cores}, {"64", "32"}, {"-1", "32"}, {"3", "3"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.given);
+        RunOptions options = Options();
+        options.set.push_back({"LP_NUM_THREADS", c.given});
+        WindowProgram batch({MSH_PATH, "render", "models/cube.obj", "--out-dir", pictures, "--turntable", "40",
+                             "--size", "800x800"},
+                            options);
+        std::string handed;
+        WaitUntil([&] {
+            const pid_t renderer = RendererOf(batch.ProcessId());
+            if (!renderer) return false;
+            const std::string environment = '\0' + ProcessFile(renderer, "environ");
+            const std::string key = std::string(1, '\0') + "LP_NUM_THREADS=";
+            const std::size_t at = environment.find(key);
+            if (at == std::string::npos) return false;
+            const std::size_t start = at + key.size();
+            handed = environment.substr(start, environment.find('\0', start) - start);
+            return true;
+        }, 60);
+        EXPECT_EQ(batch.WaitForExit(120), 0) << batch.Errors();
+        EXPECT_EQ(handed, c.handed);
+    }
 }
 
 // Two batches racing into one folder, as two machines sharing it would:
