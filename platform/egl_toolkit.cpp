@@ -94,7 +94,8 @@ void CheckSizeFits() {
 void LimitSoftwareAddressSpace() {
     const char* given = std::getenv("QUILLMERE_RENDER_ADDRESS_SPACE_MIB");
     if (!given) return;
-    const std::string renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    const char* drawing = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    const std::string renderer = drawing ? drawing : "";
     if (renderer.find("llvmpipe") == std::string::npos && renderer.find("softpipe") == std::string::npos) return;
     char* end = nullptr;
     errno = 0;
