@@ -9,6 +9,7 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -17,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "drawing_memory.h"
 #include "headless_output.h"
 #include "opengl.h"
 #include "png_file.h"
@@ -85,14 +87,31 @@ void CheckSizeFits() {
     ExitWithError("a " + beyond + " beyond this context, which takes 1x1 to " + SizeText(widest, tallest));
 }
 
+// msh's cap on the address space of a renderer that draws in software
+// (QUILLMERE_RENDER_ADDRESS_SPACE_MIB): set once the context says which
+// renderer draws, since a GPU's driver maps what its device needs, which
+// no figure of ours foresees.
+void LimitSoftwareAddressSpace() {
+    const char* given = std::getenv("QUILLMERE_RENDER_ADDRESS_SPACE_MIB");
+    if (!given) return;
+    const char* drawing = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    const std::string renderer = drawing ? drawing : "";
+    if (renderer.find("llvmpipe") == std::string::npos && renderer.find("softpipe") == std::string::npos) return;
+    char* end = nullptr;
+    errno = 0;
+    const unsigned long long mib = std::strtoull(given, &end, 10);
+    if (!std::isdigit(static_cast<unsigned char>(*given)) || *end || errno || mib == 0 || mib > (1ull << 30))
+        ExitWithError(std::string("QUILLMERE_RENDER_ADDRESS_SPACE_MIB is \"") + given + "\", not MiB from 1 to 2^30");
+    const rlimit limit{rlim_t(mib) << 20, rlim_t(mib) << 20};
+    setrlimit(RLIMIT_AS, &limit);
+}
+
 // Mesa short of address space may crash or hang anywhere, so a drawing area
-// whose buffers would not fit in the limit given (RLIMIT_AS, as msh sets it)
-// is said at once: its colour and depth, the picture read back and a GIF's
-// frame, 12 bytes a pixel at most, beside Mesa's own 512 MiB.
+// whose buffers would not fit in the limit given (RLIMIT_AS) is said at once.
 void CheckMemoryFits() {
     rlimit limit{};
     if (getrlimit(RLIMIT_AS, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return;
-    const double needed = 12.0 * g_width * g_height + double(512 << 20);
+    const double needed = double(kDrawingBytesPerPixel) * g_width * g_height + double(kSoftwareRendererMiB << 20);
     if (needed <= double(limit.rlim_cur)) return;
     ExitWithError("the picture is too large for the memory given: its " + SizeText(g_width, g_height) +
                   " drawing area needs " + std::to_string(std::uint64_t(needed) >> 20) + " MiB, of " +
@@ -116,6 +135,7 @@ void MakeFramebuffer() {
     if (std::atoi(reinterpret_cast<const char*>(glGetString(GL_VERSION))) < 3)
         ExitWithError("OpenGL 3.0 or later is needed for an offscreen framebuffer");
     CheckSizeFits();
+    LimitSoftwareAddressSpace();
     CheckMemoryFits();
     const auto genFramebuffers = LookUp<PFNGLGENFRAMEBUFFERSPROC>("glGenFramebuffers");
     const auto bindFramebuffer = LookUp<PFNGLBINDFRAMEBUFFERPROC>("glBindFramebuffer");

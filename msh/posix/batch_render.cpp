@@ -43,41 +43,47 @@ std::size_t PhysicalMiB() {
     return std::size_t(pages) / (std::size_t(1 << 20) / std::size_t(pageBytes));
 }
 
-// What each job may take: its import's limit and its renderer's, which run
-// side by side.
+// What each job fills of the machine's memory: its import's limit (the
+// model, which its renderer holds again only once the import has ended) and
+// its renderer's picture. The renderer's address-space limit is no part of
+// it: most of what Mesa maps stays untouched.
 struct MemoryShares {
     int jobs;
-    std::size_t importMiB, rendererMiB;
+    std::size_t importMiB, pictureMiB;
+    std::size_t Each() const { return importMiB + pictureMiB; }
 };
 
-// The shares of at most jobs: each import's limit the user's, or what is
-// left of a job's share of the machine's memory once its renderer has its
-// own (at most the usual limit). While the jobs' limits together would
-// overrun the machine's memory, fewer run, and msh says so.
+// The shares of at most jobs. Unless the user set it, each import's limit
+// is what is left of a job's share of the machine's memory once its picture
+// has its own (at most the usual limit); where that leaves less than the
+// least an import takes, or the user's limit would overrun the machine's
+// memory, fewer jobs run, and msh says so. A user who chose both the jobs
+// and the limit gets them, with a word when they would not fit.
 MemoryShares ShareMemory(const MshCommand& command, int jobs) {
     const std::size_t physicalMiB = PhysicalMiB();
-    const char* threadsGiven = std::getenv("LP_NUM_THREADS");
-    MemoryShares shares{jobs, command.limits.memoryMiB, 0};
-    for (; shares.jobs >= 1; --shares.jobs) {
-        // As many threads each as the jobs will draw with (see below).
-        const std::size_t threads = threadsGiven && *threadsGiven ? DrawingThreads()
-                                                                  : std::size_t(std::max(1, CoreCount() / shares.jobs));
-        if (!command.memoryLimitGiven && physicalMiB > 0) {
-            // The renderer's room for the model grows with the import's limit.
-            const std::size_t bare = RendererMemoryMiB(command.renderArguments, 0, threads);
-            const std::size_t share = physicalMiB / std::size_t(shares.jobs);
-            shares.importMiB = std::clamp(share > bare ? (share - bare) / 2 : 0, kMinImportMemoryMiB,
-                                          ImportLimits().memoryMiB);
-        }
-        shares.rendererMiB = RendererMemoryMiB(command.renderArguments, shares.importMiB, threads);
-        const std::size_t each = shares.importMiB + shares.rendererMiB;
-        if (physicalMiB == 0 || shares.jobs == 1 || each * std::size_t(shares.jobs) <= physicalMiB) break;
+    MemoryShares shares{jobs, command.limits.memoryMiB, PictureMemoryMiB(command.renderArguments)};
+    if (physicalMiB == 0) return shares;
+    const auto fits = [&] { return shares.Each() * std::size_t(shares.jobs) <= physicalMiB; };
+    if (!command.memoryLimitGiven) {
+        while (shares.jobs > 1 && physicalMiB / std::size_t(shares.jobs) < shares.pictureMiB + kMinImportMemoryMiB)
+            --shares.jobs;
+        const std::size_t share = physicalMiB / std::size_t(shares.jobs);
+        shares.importMiB = std::clamp(share > shares.pictureMiB ? share - shares.pictureMiB : 0, kMinImportMemoryMiB,
+                                      ImportLimits().memoryMiB);
+    } else if (command.jobs > 0) {
+        if (!fits())
+            std::printf("msh: %d jobs may take up to %zu MiB each (its import %zu, its picture %zu), more than the "
+                        "machine's %zu MiB together\n",
+                        shares.jobs, shares.Each(), shares.importMiB, shares.pictureMiB, physicalMiB);
+        return shares;
+    } else {
+        shares.jobs = std::clamp(int(physicalMiB / shares.Each()), 1, shares.jobs);
     }
     if (shares.jobs < jobs)
-        std::printf("msh: %d job%s at a time, not %d: each takes up to %zu MiB (its import %zu, its renderer %zu) "
+        std::printf("msh: %d job%s at a time, not %d: each takes up to %zu MiB (its import %zu, its picture %zu) "
                     "of the machine's %zu MiB\n",
-                    shares.jobs, shares.jobs == 1 ? "" : "s", jobs, shares.importMiB + shares.rendererMiB,
-                    shares.importMiB, shares.rendererMiB, physicalMiB);
+                    shares.jobs, shares.jobs == 1 ? "" : "s", jobs, shares.Each(), shares.importMiB,
+                    shares.pictureMiB, physicalMiB);
     return shares;
 }
 
@@ -222,9 +228,13 @@ int RenderBatch(const MshCommand& command) {
     if (!command.memoryLimitGiven) shared.insert(shared.end(), {"--memory-limit", std::to_string(shares.importMiB)});
 
     // Mesa's software renderer draws with a thread a core: the jobs, a core
-    // each, share them out instead of all contending for every core (a user's
-    // own setting stays).
-    setenv("LP_NUM_THREADS", std::to_string(std::max(1, CoreCount() / jobs)).c_str(), 0);
+    // each, share them out instead of all contending for every core. A
+    // user's own setting stays, as a plain number that each job's msh counts
+    // as Mesa does.
+    const char* threadsGiven = std::getenv("LP_NUM_THREADS");
+    const std::size_t threads =
+        threadsGiven && *threadsGiven ? DrawingThreads() : std::size_t(std::max(1, CoreCount() / jobs));
+    setenv("LP_NUM_THREADS", std::to_string(threads).c_str(), 1);
 
     PassSignalsToChildren();
     std::list<Job> running;
@@ -285,8 +295,8 @@ int RenderBatch(const MshCommand& command) {
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     const std::size_t models = command.ins.size();
     std::printf("msh: %zu model%s into %s: %d rendered, %d failed, %d skipped (%d job%s, imports within %zu MiB "
-                "and renderers within %zu MiB each) in %.2f s\n",
+                "and pictures of %zu MiB each) in %.2f s\n",
                 models, models == 1 ? "" : "s", Printable(command.outDir).c_str(), rendered, failed, skipped, jobs,
-                jobs == 1 ? "" : "s", shares.importMiB, shares.rendererMiB, seconds);
+                jobs == 1 ? "" : "s", shares.importMiB, shares.pictureMiB, seconds);
     return failed ? 1 : 0;
 }

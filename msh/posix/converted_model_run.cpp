@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,7 +12,6 @@
 #include <cstring>
 #include <filesystem>
 
-#include "address_sanitizer.h"
 #include "bitmap_image.h"
 #include "passed_signals.h"
 #include "private_folder.h"
@@ -117,10 +115,7 @@ StartedProgram Start(const ProgramRun& run, const std::string& folder, int input
             sigprocmask(SIG_UNBLOCK, &alarmOnly, nullptr);
             alarm(run.seconds);
         }
-        if (run.memoryMiB > 0 && !QUILLMERE_ADDRESS_SANITIZER) {
-            const rlimit memory{rlim_t(run.memoryMiB) << 20, rlim_t(run.memoryMiB) << 20};
-            setrlimit(RLIMIT_AS, &memory);
-        }
+        for (const auto& [name, value] : run.environment) setenv(name.c_str(), value.c_str(), 1);
         if (chdir(folder.c_str()) == 0) execv(run.program.c_str(), argv.data());
         std::fprintf(stderr, "msh: %s: cannot start it: %s\n", run.program.c_str(), std::strerror(errno));
         _exit(127);

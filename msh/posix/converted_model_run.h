@@ -23,8 +23,8 @@ struct ProgramRun {
     // Seconds after its start when the program is stopped (by SIGALRM), and
     // msh fails; 0: no limit.
     unsigned seconds = 0;
-    // The program's address space (RLIMIT_AS); 0: no limit.
-    std::size_t memoryMiB = 0;
+    // Variables set for the program alone.
+    std::vector<std::pair<std::string, std::string>> environment = {};
 };
 
 // A ramp the viewer could not read would only turn the model white: msh

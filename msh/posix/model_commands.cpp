@@ -3,6 +3,7 @@
 
 #include <filesystem>
 
+#include "address_sanitizer.h"
 #include "batch_render.h"
 #include "converted_model_run.h"
 #include "desktop_notice.h"
@@ -54,6 +55,13 @@ int RunModelCommand(const MshCommand& command) {
     ProgramRun render{FindRenderer(), "the renderer (quillmere_render)", {out}, true, {{out, command.out}}};
     render.args.insert(render.args.end(), command.renderArguments.begin(), command.renderArguments.end());
     if (command.name == "thumbnail") render.seconds = kThumbnailRendererSeconds;
-    render.memoryMiB = RendererMemoryMiB(command.renderArguments, options.limits.memoryMiB);
+    // Mesa's threads as msh counts them; in software, an address space that
+    // holds them (AddressSanitizer reserves more than any limit).
+    const std::size_t threads = DrawingThreads();
+    render.environment = {{"LP_NUM_THREADS", std::to_string(threads)}};
+    if (!QUILLMERE_ADDRESS_SANITIZER)
+        render.environment.push_back(
+            {"QUILLMERE_RENDER_ADDRESS_SPACE_MIB",
+             std::to_string(RendererAddressSpaceMiB(command.renderArguments, options.limits.memoryMiB, threads))});
     return RunOnConvertedModel(render, command.in, command.ramp, command.bands, options);
 }

@@ -6,40 +6,47 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "drawing_memory.h"
+
 namespace {
 
-// Measured with llvmpipe (Mesa 22) as the address space a render maps when
-// nothing limits it, with room to spare: short of it Mesa crashes or hangs.
-// Its own code and LLVM's take about 460 MiB, each further thread 160 (its
-// stack and its malloc arena), and each pixel of the drawing area 9 bytes
-// (colour, depth and the picture read back), 11 for a GIF.
-constexpr std::size_t kMesaMiB = 512;
+// Measured with llvmpipe (Mesa 22), with room to spare: a render's resident
+// memory beside its drawing area (82 MB), and the address space each
+// drawing thread maps (its stack and its malloc arena), which stays almost
+// untouched.
+constexpr std::size_t kResidentMiB = 96;
 constexpr std::size_t kThreadMiB = 160;
-constexpr double kBytesPerPixel = 12;
+// Mesa's most drawing threads.
+constexpr long kMostThreads = 32;
 
-// The picture's larger side, the drawing area's width and height.
-double SquareSide(const std::vector<std::string>& renderArguments) {
+// The drawing area's buffers, in MiB: the square of the picture's larger side.
+std::size_t DrawingAreaMiB(const std::vector<std::string>& renderArguments) {
     int width = 400, height = 400;
     const auto picture = std::find(renderArguments.begin(), renderArguments.end(), "--picture");
     if (picture != renderArguments.end() && picture + 1 != renderArguments.end())
         std::sscanf(picture[1].c_str(), "%dx%d", &width, &height);  // checked by msh's command line
-    return double(std::max(width, height));
+    const double side = std::max(width, height);
+    return std::size_t(double(kDrawingBytesPerPixel) * side * side / double(1 << 20)) + 1;
 }
 
 }  // namespace
 
-// llvmpipe's own default is one a core online.
 std::size_t DrawingThreads() {
     const char* set = std::getenv("LP_NUM_THREADS");
-    if (set && *set) return std::size_t(std::clamp(std::atol(set), 1L, 1024L));
-    return std::size_t(std::max(1L, sysconf(_SC_NPROCESSORS_ONLN)));
+    char* end = nullptr;
+    const long threads = set ? std::strtol(set, &end, 0) : 0;
+    if (!set || end == set) return std::size_t(std::clamp(sysconf(_SC_NPROCESSORS_ONLN), 1L, kMostThreads));
+    // Mesa holds the number unsigned: a negative one is past the most.
+    return threads < 0 ? std::size_t(kMostThreads) : std::size_t(std::min(threads, kMostThreads));
 }
 
-std::size_t RendererMemoryMiB(const std::vector<std::string>& renderArguments, std::size_t importMiB,
-                              std::size_t threads) {
-    const double side = SquareSide(renderArguments);
-    const auto pixelsMiB = std::size_t(kBytesPerPixel * side * side / double(1 << 20)) + 1;
+std::size_t PictureMemoryMiB(const std::vector<std::string>& renderArguments) {
+    return kResidentMiB + DrawingAreaMiB(renderArguments);
+}
+
+std::size_t RendererAddressSpaceMiB(const std::vector<std::string>& renderArguments, std::size_t importMiB,
+                                    std::size_t threads) {
     // The renderer holds the model's triangles, 144 bytes each; one that
     // outgrows the room an import had for it fails to load, in one line.
-    return kMesaMiB + kThreadMiB * threads + pixelsMiB + importMiB;
+    return kSoftwareRendererMiB + kThreadMiB * threads + DrawingAreaMiB(renderArguments) + importMiB;
 }

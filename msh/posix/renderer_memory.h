@@ -1,18 +1,25 @@
-// The address space that msh gives quillmere_render (RLIMIT_AS), so that a
-// batch can count its renderers in the machine's memory.
+// What quillmere_render takes: the memory a batch counts for it, and the
+// address space it may map when it draws in software.
 #pragma once
 
 #include <cstddef>
 #include <string>
 #include <vector>
 
-// The threads that Mesa's software renderer draws with: LP_NUM_THREADS, or
-// one a core.
+// The threads that Mesa's software renderer draws with: LP_NUM_THREADS read
+// as Mesa reads it (a number in C's notation, at most 32; none when it has no
+// digits, and then one a core). msh hands the renderer this count in
+// LP_NUM_THREADS as a plain number, so that both count alike.
 std::size_t DrawingThreads();
 
-// What the renderer taking renderArguments (its --picture, 400x400 when
-// absent) needs: Mesa's software renderer with threads of its own, the
-// square drawing area's buffers and the picture read back, and room for the
-// triangles of a model as large as the import had for it (importMiB).
-std::size_t RendererMemoryMiB(const std::vector<std::string>& renderArguments, std::size_t importMiB,
-                              std::size_t threads = DrawingThreads());
+// The memory the renderer taking renderArguments (its --picture, 400x400
+// when absent) really fills besides the model: its own code and the square
+// drawing area's buffers.
+std::size_t PictureMemoryMiB(const std::vector<std::string>& renderArguments);
+
+// The address space that same renderer may map when it draws with Mesa's
+// software renderer (most of which stays untouched): Mesa with its threads,
+// the drawing area and room for a model as large as the import had room for
+// (importMiB).
+std::size_t RendererAddressSpaceMiB(const std::vector<std::string>& renderArguments, std::size_t importMiB,
+                                    std::size_t threads);

@@ -308,6 +308,41 @@ TEST_F(RenderTest, APictureTooLargeForTheMemoryGivenIsOneLine) {
                           "area needs 3584 MiB, of 1024 MiB\n");
     EXPECT_FALSE(fs::exists(directory.File("out.png")));
 }
+
+// msh hands the renderer its cap in QUILLMERE_RENDER_ADDRESS_SPACE_MIB,
+// which the renderer sets itself once it knows it draws in software (as it
+// does here, with Mesa's llvmpipe): a picture beyond it is the same one
+// line; a cap that is no number of MiB is one line too.
+TEST_F(RenderTest, TheAddressSpaceCapGivenIsTheRenderersOwnInSoftware) {
+    UseShippedFiles();
+    const struct {
+        const char* cap;
+        const char* picture;
+        std::string said;  // empty: the picture is drawn
+    } cases[] = {
+        {"1024", "16384x100",
+         "quillmere_render: the picture is too large for the memory given: its 16384x16384 drawing area needs 3584 "
+         "MiB, of 1024 MiB\n"},
+        {"1024", "100x100", ""},
+        {"12x", "100x100",
+         "quillmere_render: QUILLMERE_RENDER_ADDRESS_SPACE_MIB is \"12x\", not MiB from 1 to 2^30\n"},
+        {"-5", "100x100",
+         "quillmere_render: QUILLMERE_RENDER_ADDRESS_SPACE_MIB is \"-5\", not MiB from 1 to 2^30\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.cap) + " MiB, " + c.picture);
+        fs::remove(directory.File("out.png"));
+        RunOptions options;
+        options.folder = directory.path();
+        options.capture = Capture::kApart;
+        // As msh gives them: its cap counts the threads it hands on.
+        options.set = {{"QUILLMERE_RENDER_ADDRESS_SPACE_MIB", c.cap}, {"LP_NUM_THREADS", "1"}};
+        const RunResult run = RunProgram({RENDER_PATH, "out.png", "--picture", c.picture}, options);
+        EXPECT_EQ(run.status, c.said.empty() ? 0 : 1);
+        EXPECT_EQ(run.errors, c.said);
+        EXPECT_EQ(fs::exists(directory.File("out.png")), c.said.empty());
+    }
+}
 #endif
 
 // The picture is all the renderer is for: a mesh or ramp that would spoil it

@@ -7,6 +7,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -191,7 +193,8 @@ TEST_F(ModelBatchTest, TheFolderAndTheRampAreTakenAsTheUserNamesThem) {
 }
 
 // A batch stopped part way goes on where it stopped: pictures that are
-// there stay as they are, unless the batch is to make them anew.
+// there stay as they are, unless the batch is to make them anew, keeping
+// their permissions.
 TEST_F(ModelBatchTest, SkipExistingLeavesThePicturesThatAreThere) {
     fs::create_directory(pictures);
     WriteText(pictures + "/cube.png", "kept");
@@ -204,9 +207,16 @@ TEST_F(ModelBatchTest, SkipExistingLeavesThePicturesThatAreThere) {
         << resumed.output;
     EXPECT_NE(resumed.output.find(": 1 rendered, 0 failed, 1 skipped ("), std::string::npos) << resumed.output;
 
+    // A picture made anew keeps the permissions of the one it replaces,
+    // which a new one would not have had.
+    const auto permissions = [](const std::string& path) { return fs::status(path).permissions(); };
+    const fs::perms chosen = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read;
+    ASSERT_NE(permissions(pictures + "/far.png"), chosen);
+    fs::permissions(pictures + "/cube.png", chosen);
     const RunResult anew = Msh({"render", "models/cube.obj", "--out-dir", pictures});
     EXPECT_EQ(anew.status, 0) << anew.errors;
     EXPECT_EQ(Picture(pictures + "/cube.png"), AloneOf("models/cube.obj", {}));
+    EXPECT_EQ(permissions(pictures + "/cube.png"), chosen) << "0640 kept";
 }
 
 // The names in a batch's folder are msh's own: a link there, to a file
@@ -282,44 +292,118 @@ TEST_F(ModelBatchTest, ATurntableBatchWritesAGifAModel) {
     EXPECT_EQ(noTurntable.status, 2);
 }
 
-// Every job's import and renderer share the machine's memory: the renderer
-// runs under its own limit, and the import's, unless the user set it, is
-// what is left of the job's share; a limit too small for any import shows
-// that each job got it.
+// The machine's memory in MiB, as msh counts it.
+std::size_t PhysicalMiB() {
+    return std::size_t(sysconf(_SC_PHYS_PAGES)) / ((1u << 20) / std::size_t(sysconf(_SC_PAGESIZE)));
+}
+
+// The shares a batch's summary line says: each import's limit and each
+// picture's memory; zeros when the line is not there.
+struct Shares {
+    int jobs = 0;
+    std::size_t importMiB = 0, pictureMiB = 0;
+};
+Shares SharesSaid(const std::string& output) {
+    const std::string summary = LastLine(output);
+    Shares said;
+    const std::size_t at = summary.rfind(" (");
+    if (at != std::string::npos)
+        std::sscanf(summary.c_str() + at, " (%d job%*[s], imports within %zu MiB and pictures of %zu MiB each)",
+                    &said.jobs, &said.importMiB, &said.pictureMiB);
+    if (!said.importMiB && at != std::string::npos)  // "1 job,": no s to skip
+        std::sscanf(summary.c_str() + at, " (%d job, imports within %zu MiB and pictures of %zu MiB each)",
+                    &said.jobs, &said.importMiB, &said.pictureMiB);
+    return said;
+}
+
+// Every job's import and picture share the machine's physical memory, each
+// model counted once: the import's limit, unless the user set it, is what
+// is left of the job's share once its picture has its own; the renderer's
+// address-space limit, which it sets itself, caps it and is not counted; a
+// limit too small for any import shows that each job got it.
 TEST_F(ModelBatchTest, TheJobsShareTheMachinesMemory) {
+    const std::size_t physicalMiB = PhysicalMiB();
     WindowProgram batch({MSH_PATH, "render", "models/cube.obj", "models/far.obj", "--out-dir", pictures, "--jobs", "2",
                          "--size", "4000x4000"},
                         Options());
-    // A renderer's limit as the system holds it, read while one draws.
+    // A renderer's limit as the system holds it once it draws, read while it does.
     std::string rendererLimit;
     WaitUntil([&] {
         const pid_t renderer = RendererOf(batch.ProcessId());
-        return renderer && !(rendererLimit = AddressSpaceLimit(renderer)).empty();
+        return renderer && (rendererLimit = AddressSpaceLimit(renderer)) != "" && rendererLimit != "unlimited";
     }, 60);
     ASSERT_EQ(batch.WaitForExit(120), 0) << batch.Errors();
-    const std::string summary = LastLine(batch.Output());
-    std::size_t importMiB = 0, rendererMiB = 0;
-    ASSERT_EQ(std::sscanf(summary.substr(summary.find("(2 jobs, ")).c_str(),
-                          "(2 jobs, imports within %zu MiB and renderers within %zu MiB each)", &importMiB,
-                          &rendererMiB),
-              2)
-        << summary;
+    const Shares shares = SharesSaid(batch.Output());
+    ASSERT_EQ(shares.jobs, 2) << batch.Output();
+    EXPECT_LE(2 * (shares.importMiB + shares.pictureMiB), physicalMiB) << batch.Output();
+    EXPECT_GT(shares.pictureMiB, 4000u * 4000u * 9 / (1 << 20)) << "its drawing area's buffers are counted";
+    EXPECT_EQ(shares.importMiB, std::min<std::size_t>(8192, physicalMiB / 2 - shares.pictureMiB))
+        << "the model is counted once";
 #ifndef QUILLMERE_SANITIZE  // msh sets no address-space limit under AddressSanitizer
-    EXPECT_EQ(rendererLimit, std::to_string(std::uint64_t(rendererMiB) << 20)) << "the renderer runs under its share";
+    EXPECT_GT(std::stoull(rendererLimit), std::uint64_t(shares.importMiB + shares.pictureMiB) << 20)
+        << "the renderer's address space caps it, beyond what it fills";
 #endif
-    const std::size_t physicalMiB = std::size_t(sysconf(_SC_PHYS_PAGES)) / ((1u << 20) / sysconf(_SC_PAGESIZE));
-    EXPECT_LE(2 * (importMiB + rendererMiB), physicalMiB) << summary;
-    EXPECT_GT(rendererMiB, 4000u * 4000u * 9 / (1 << 20)) << "its drawing area's buffers are counted";
 
-    // Imports whose limits, with their renderers', would overrun the
-    // machine's memory run fewer at a time, and msh says so.
-    const std::string half = std::to_string(physicalMiB / 2);
+    // A batch of small models at the usual size, a job a core: each import
+    // has nearly a job's share of the memory.
+    std::vector<std::string> many{"render", "--out-dir", pictures};
+    const int cores = int(std::min<long>(sysconf(_SC_NPROCESSORS_ONLN), 256));
+    for (int i = 0; i < cores; ++i) {
+        const std::string name = "models/small" + std::to_string(i) + ".obj";
+        fs::copy_file(Model("cube.obj"), directory.File(name));
+        many.push_back(name);
+    }
+    const RunResult small = Msh(many);
+    EXPECT_EQ(small.status, 0) << small.errors;
+    const Shares each = SharesSaid(small.output);
+    ASSERT_GE(each.jobs, 1) << small.output;
+    EXPECT_LT(each.pictureMiB, 128u) << small.output;
+    EXPECT_EQ(each.importMiB,
+              std::min<std::size_t>(8192, physicalMiB / std::size_t(each.jobs) - each.pictureMiB))
+        << small.output;
+
+    // Imports whose limits, with their pictures, would overrun the machine's
+    // memory run fewer at a time, and msh says so: two of the user's limit
+    // would fit but for the pictures.
+    const std::string limit = std::to_string(physicalMiB / 2 - shares.pictureMiB + 1);
     const RunResult fewer = Msh({"render", "models/cube.obj", "models/far.obj", "models/flat.stl", "--out-dir",
-                                 pictures, "--jobs", "3", "--memory-limit", half});
+                                 pictures, "--size", "4000x4000", "--memory-limit", limit});
     EXPECT_EQ(fewer.status, 0) << fewer.errors;
     EXPECT_EQ(fewer.output.rfind("msh: 1 job at a time, not 3: each takes up to ", 0), 0u) << fewer.output;
-    EXPECT_NE(fewer.output.find(" (1 job, imports within " + half + " MiB and renderers within "), std::string::npos)
+    EXPECT_NE(fewer.output.find(" (1 job, imports within " + limit + " MiB and pictures of "), std::string::npos)
         << fewer.output;
+    // Both chosen by the user, they stay, with a word.
+    const RunResult chosen = Msh({"render", "models/cube.obj", "models/far.obj", "--out-dir", pictures, "--size",
+                                  "4000x4000", "--memory-limit", limit, "--jobs", "2"});
+    EXPECT_EQ(chosen.status, 0) << chosen.errors;
+    EXPECT_EQ(chosen.output.rfind("msh: 2 jobs may take up to ", 0), 0u) << chosen.output;
+    EXPECT_NE(chosen.output.find(" (2 jobs, imports within " + limit + " MiB and pictures of "), std::string::npos)
+        << chosen.output;
+
+    // Pictures so large that a job's share leaves no import its least run
+    // fewer jobs, though the user chose them: at --size 16384x1 each picture
+    // takes 3 GiB. Models that fail at once show it without drawing.
+    const RunResult one = Msh({"render", "models/broken.obj", "--out-dir", pictures, "--size", "16384x1"});
+    const std::size_t huge = SharesSaid(one.output).pictureMiB;
+    ASSERT_GT(huge, 16384u * 16384u * 9 / (1 << 20)) << one.output;
+    const std::size_t overrun = physicalMiB / (huge + 64) + 1;  // jobs whose pictures leave under 64 MiB each
+    if (overrun >= 2 && overrun <= 256) {
+        std::vector<std::string> wide{"render", "--out-dir", pictures, "--size", "16384x1", "--jobs",
+                                      std::to_string(overrun)};
+        for (std::size_t i = 0; i < overrun; ++i) {
+            const std::string name = "models/broken" + std::to_string(i) + ".obj";
+            fs::copy_file(Model("broken.obj"), directory.File(name));
+            wide.push_back(name);
+        }
+        const RunResult lowered = Msh(wide);
+        EXPECT_EQ(lowered.output.rfind("msh: " + std::to_string(overrun - 1) + " job" + (overrun == 2 ? "" : "s") +
+                                           " at a time, not " + std::to_string(overrun) + ": each takes up to ",
+                                       0),
+                  0u)
+            << lowered.output;
+        const Shares fit = SharesSaid(lowered.output);
+        EXPECT_LE(std::size_t(fit.jobs) * (fit.importMiB + fit.pictureMiB), physicalMiB) << lowered.output;
+    }
 
 #ifndef QUILLMERE_SANITIZE  // AddressSanitizer needs more address space than any limit
     // A few bytes on the disk that claim two thousand million records.
@@ -333,6 +417,41 @@ TEST_F(ModelBatchTest, TheJobsShareTheMachinesMemory) {
     EXPECT_EQ(limited.errors, "msh: models/sparse.msh: the importer ran out of memory (limit 64 MiB)\n");
     EXPECT_FALSE(fs::exists(pictures + "/sparse.png"));
 #endif
+}
+
+// The renderer draws with the threads msh counted for its limit: msh hands
+// it LP_NUM_THREADS as a plain number, the user's read as Mesa reads it
+// (C's notation; no digits, a thread a core; at most 32). Had it passed
+// 0x10 on, Mesa would draw with 16 threads where msh counted none, and hang
+// short of address space.
+TEST_F(ModelBatchTest, TheRendererDrawsWithTheThreadsMshCounted) {
+    const std::string cores = std::to_string(std::min<long>(sysconf(_SC_NPROCESSORS_ONLN), 32));
+    const struct {
+        const char* given;
+        std::string handed;
+    } cases[] = {{"0x10", "16"}, {"abc", cores}, {"64", "32"}, {"-1", "32"}, {"3", "3"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.given);
+        RunOptions options = Options();
+        options.set.push_back({"LP_NUM_THREADS", c.given});
+        WindowProgram batch({MSH_PATH, "render", "models/cube.obj", "--out-dir", pictures, "--turntable", "40",
+                             "--size", "800x800"},
+                            options);
+        std::string handed;
+        WaitUntil([&] {
+            const pid_t renderer = RendererOf(batch.ProcessId());
+            if (!renderer) return false;
+            const std::string environment = '\0' + ProcessFile(renderer, "environ");
+            const std::string key = std::string(1, '\0') + "LP_NUM_THREADS=";
+            const std::size_t at = environment.find(key);
+            if (at == std::string::npos) return false;
+            const std::size_t start = at + key.size();
+            handed = environment.substr(start, environment.find('\0', start) - start);
+            return true;
+        }, 60);
+        EXPECT_EQ(batch.WaitForExit(120), 0) << batch.Errors();
+        EXPECT_EQ(handed, c.handed);
+    }
 }
 
 // Two batches racing into one folder, as two machines sharing it would:
