@@ -116,8 +116,10 @@ std::vector<CommandHelp> Commands() {
          "by N jobs side by side (default: one a core, at most " + std::to_string(kMostBatchJobs) + "), the\n"
          "default --memory-limit of each cut so that all fit in the machine's\n"
          "memory. A model that fails is said and skipped; one line a model, then a\n"
-         "summary; exits with 1 when any failed. --skip-existing leaves a picture\n"
-         "that is there already, to go on with a batch that was stopped"},
+         "summary; exits with 1 when any failed. A link in DIR of a picture's name\n"
+         "is replaced by the picture, never written through; a FIFO, device or\n"
+         "socket is refused. --skip-existing leaves a picture that is there\n"
+         "already, to go on with a batch that was stopped"},
         {"thumbnail", "IN OUT.png SIZE",
          "write a SIZE by SIZE picture of IN (SIZE 1 to " + std::to_string(kMaxThumbnailSize) + ") for a file\n"
          "manager: render's picture at --yaw " + std::to_string(kThumbnailYawDegrees) + " --pitch " +
@@ -181,7 +183,7 @@ void PrintCommand(const CommandHelp& command) {
 }
 
 void PrintHelp(const std::string& only) {
-    std::printf("usage: msh COMMAND ARGUMENTS (msh COMMAND --help for one command)\n");
+    std::printf("usage: msh COMMAND ARGUMENTS (msh COMMAND --help for one command; -- ends the options)\n");
     for (const CommandHelp& command : Commands())
         if (only.empty() || only == command.name) PrintCommand(command);
     if (only.empty()) {
