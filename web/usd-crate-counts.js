@@ -1,23 +1,24 @@
 // What a USD crate (binary USD) makes three.js's USDCParser allocate from
 // its counts and sizes, held against a limit before it reads them: it
 // makes each LZ4 output as large as the file declares, each table of
-// compressed integers (fields, field sets, paths, specs) as long as its
+// compressed integers (fields, field sets, paths, entries) as long as its
 // count says, a record or a slot for every item counted, and each array
-// value as long as its size says, once for every spec whose field set
+// value as long as its size says, once for every entry whose field set
 // names it, whatever few compressed bytes stand behind them. The crate is
 // read as the parser reads it: the header, the table of contents, each
-// section's tables, and the fields' values that the specs name.
+// section's tables, and the fields' values that the entries name (an
+// entry: the record of a prim or a property, in the SPECS section).
 import { pastTheLimit } from './file-limit.js';
 
 const MAGIC = 'PXR-USDC';
 const TOC_OFFSET_AT = 16;
 const SECTION_NAME_BYTES = 16;
 // At least what V8 takes for an item of a JS array, and for a field's or a
-// spec's record (an object, and the field's value representation).
+// entry's record (an object, and the field's value representation).
 const SLOT_BYTES = 8;
 const RECORD_BYTES = 64;
-// The parser reads at most this many fields of a spec's field set.
-const MOST_FIELDS_OF_A_SPEC = 10000;
+// The parser reads at most this many fields of an entry's field set.
+const MOST_FIELDS_OF_AN_ENTRY = 10000;
 const LZ4_CHUNK_BYTES = 65536;
 // An array value's element bytes by its type's number, as the parser makes them.
 const ELEMENT_BYTES = { 3: 4, 4: 4, 7: 4, 8: 4, 9: 8, 11: SLOT_BYTES, 15: 128, 17: 16, 18: 16, 20: 8, 24: 12, 25: 12,
@@ -132,7 +133,7 @@ function valueBytes(read, lo, hi, sizeOf32) {
 }
 
 // The bytes of each of the crate's fields' values (of bytesOf, of its
-// value's representation), its field sets and each spec's start in them,
+// value's representation), its field sets and each entry's start in them,
 // as the parser reads them, stored or compressed.
 function storedTables(read, sections, minor, patch, bytesOf) {
     const { start: fieldsAt, size: fieldsSize } = sections.get('FIELDS');
@@ -140,10 +141,10 @@ function storedTables(read, sections, minor, patch, bytesOf) {
                                          (_, i) => bytesOf(read.u32(fieldsAt + 12 * i + 4), read.u32(fieldsAt + 12 * i + 8)));
     const { start: setsAt, size: setsSize } = sections.get('FIELDSETS');
     const fieldSets = Uint32Array.from({ length: Math.floor(setsSize / 4) }, (_, i) => read.u32(setsAt + 4 * i));
-    const { start: specsAt, size: specsSize } = sections.get('SPECS');
-    const specBytes = minor === 0 && patch === 1 ? 16 : 12;
-    const starts = Uint32Array.from({ length: Math.floor(specsSize / specBytes) },
-                                    (_, i) => read.u32(specsAt + specBytes * i + 4));
+    const { start: entriesAt, size: entriesSize } = sections.get('SPECS');
+    const entryBytes = minor === 0 && patch === 1 ? 16 : 12;
+    const starts = Uint32Array.from({ length: Math.floor(entriesSize / entryBytes) },
+                                    (_, i) => read.u32(entriesAt + entryBytes * i + 4));
     return { fieldBytes, fieldSets, starts };
 }
 function compressedTables(read, sections, bytesOf) {
@@ -155,13 +156,13 @@ function compressedTables(read, sections, bytesOf) {
                                          (_, i) => bytesOf(reps.getUint32(8 * i, true), reps.getUint32(8 * i + 4, true)));
     const setsAt = sections.get('FIELDSETS').start;
     const fieldSets = integers(read.bytes(setsAt + 16, read.u64(setsAt + 8)), read.u64(setsAt));
-    const specsAt = sections.get('SPECS').start;
-    const startsAt = specsAt + 16 + read.u64(specsAt + 8);
-    const starts = integers(read.bytes(startsAt + 8, read.u64(startsAt)), read.u64(specsAt));
+    const entriesAt = sections.get('SPECS').start;
+    const startsAt = entriesAt + 16 + read.u64(entriesAt + 8);
+    const starts = integers(read.bytes(startsAt + 8, read.u64(startsAt)), read.u64(entriesAt));
     return { fieldBytes, fieldSets, starts };
 }
 
-// The bytes of the values that the specs name: each reads the fields of
+// The bytes of the values that the entries name: each reads the fields of
 // its field set from its start, up to a terminator, so many at most.
 function namedValueBytes({ fieldBytes, fieldSets, starts }) {
     const terminator = (index) => index === -1 || index === 0xffffffff;
@@ -173,13 +174,13 @@ function namedValueBytes({ fieldBytes, fieldSets, starts }) {
     for (const start of starts) {
         // A start before the sets reads nothing until it comes to them.
         const from = Math.max(0, start);
-        const to = Math.min(next[from] ?? from, start + MOST_FIELDS_OF_A_SPEC, fieldSets.length);
+        const to = Math.min(next[from] ?? from, start + MOST_FIELDS_OF_AN_ENTRY, fieldSets.length);
         if (to > from) named += sum[to] - sum[from];
     }
     return named;
 }
 
-// The bytes that the crate's tables and the values its specs name
+// The bytes that the crate's tables and the values its entries name
 // declare, in all, counted until the parser would stop on a number past
 // the file's end, or until they pass most.
 function declaredBytes(bytes, most) {

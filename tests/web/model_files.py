@@ -471,7 +471,7 @@ def _crate_integers(values):
 
 
 def usdc_array_of(size):
-    """A USD crate (0.8.0) of one spec at the root whose one field is a
+    """A USD crate (0.8.0) of one entry at the root whose one field is a
     compressed array of size integers, in a stream of no data: USDCParser
     makes the array as long as its size says, and decodes every one."""
     start = 88

@@ -36,7 +36,7 @@ test('each table\'s count is held by what the parser makes of it', () => {
         ['fields', crate({ FIELDS: [100_000] }), REFUSED(8)],
         ['field sets', crate({ FIELDSETS: [400_000] }), REFUSED(7)],
         ['paths', crate({ PATHS: [200_000] }), REFUSED(7)],
-        ['specs', crate({ SPECS: [100_000] }), REFUSED(9)],
+        ['entries', crate({ SPECS: [100_000] }), REFUSED(9)],
         ['all together', crate({ FIELDS: [40_000], SPECS: [40_000] }), REFUSED(7)],
         // Stored as they are: the parser reads each item from the file.
         ['fields of a crate before 0.4.0', crate({ FIELDS: [100_000] }, [0, 3, 0]), null],
@@ -81,9 +81,9 @@ function integers(values) {
     const data = lz4Literals(Buffer.concat([Buffer.alloc(4), codes, Buffer.from(steps.buffer)]));
     return Buffer.concat([u64(data.length), data]);
 }
-// A crate (0.8.0) of specs at the root, each of one field set: its fields' values, each
+// A crate (0.8.0) of entries at the root, each of one field set: its fields' values, each
 // [type, compressed, size], whose arrays hold no data.
-function crateOfValues(values, specs, fieldSet = [...values.keys(), -1]) {
+function crateOfValues(values, entries, fieldSet = [...values.keys(), -1]) {
     const start = 88;
     const valueBytes = values.map(([, compressed, size]) => Buffer.concat([u64(size), ...(compressed ? [u64(1), Buffer.alloc(1)] : [])]));
     const reps = [];
@@ -99,8 +99,8 @@ function crateOfValues(values, specs, fieldSet = [...values.keys(), -1]) {
                                   representations])],
         ['FIELDSETS', Buffer.concat([u64(fieldSet.length), integers(fieldSet)])],
         ['PATHS', Buffer.concat([u64(1, 1), integers([0]), integers([0]), integers([-2])])],
-        ['SPECS', Buffer.concat([u64(specs), integers(Array(specs).fill(0)), integers(Array(specs).fill(0)),
-                                 integers(Array(specs).fill(1))])],
+        ['SPECS', Buffer.concat([u64(entries), integers(Array(entries).fill(0)), integers(Array(entries).fill(0)),
+                                 integers(Array(entries).fill(1))])],
     ];
     const body = [...valueBytes];
     const toc = [u64(sections.length)];
@@ -114,14 +114,14 @@ function crateOfValues(values, specs, fieldSet = [...values.keys(), -1]) {
 }
 const [INTS, FLOATS, VEC3F, MATRIX4D] = [3, 8, 24, 15];
 
-test('array values are held by what the parser makes of them, once for each spec that names them', () => {
+test('array values are held by what the parser makes of them, once for each entry that names them', () => {
     const cases = [
         ['a few', crateOfValues([[INTS, true, 1000], [VEC3F, false, 1000]], 1), null],
         ['compressed integers', crateOfValues([[INTS, true, 1_000_000]], 1), REFUSED(8)],
         ['compressed floats, made of integers', crateOfValues([[FLOATS, true, 500_000]], 1), REFUSED(6)],
         ['stored vectors, read one by one', crateOfValues([[VEC3F, false, 400_000]], 1), REFUSED(5)],
         ['stored matrices', crateOfValues([[MATRIX4D, false, 40_000]], 1), REFUSED(5)],
-        ['one value named by many specs', crateOfValues([[VEC3F, false, 10_000]], 40), REFUSED(5)],
+        ['one value named by many entries', crateOfValues([[VEC3F, false, 10_000]], 40), REFUSED(5)],
         ['values that no field set names', crateOfValues([[VEC3F, false, 400_000]], 1, [-1, 0]), null],
     ];
     for (const [what, file, refusal] of cases) {
@@ -129,9 +129,9 @@ test('array values are held by what the parser makes of them, once for each spec
     }
 });
 
-// A crate of 0.3.0, whose tables are stored as they are, of specs specs
+// A crate of 0.3.0, whose tables are stored as they are, of that many entries
 // naming one field: a stored array of Vec3f, of size elements and no data.
-function storedCrateOf(size, specs) {
+function storedCrateOf(size, entries) {
     const u32 = (...numbers) => Buffer.from(new Uint32Array(numbers).buffer);
     const start = 88;
     const value = u32(size);
@@ -140,7 +140,7 @@ function storedCrateOf(size, specs) {
         ['FIELDS', u32(0, start, (0x80000000 | (VEC3F << 16)) >>> 0)],
         ['FIELDSETS', u32(0, 0xffffffff)],
         ['PATHS', Buffer.concat([u64(1), u32(0, 0), Buffer.alloc(1)])],  // the root, of no children
-        ['SPECS', Buffer.concat(Array.from({ length: specs }, () => u32(0, 0, 1)))],
+        ['SPECS', Buffer.concat(Array.from({ length: entries }, () => u32(0, 0, 1)))],
     ];
     const body = [value];
     const toc = [u64(sections.length)];
@@ -156,6 +156,6 @@ function storedCrateOf(size, specs) {
 
 test('a stored crate\'s array values are held as a compressed one\'s', () => {
     const cases = [['a few', storedCrateOf(1000, 2), null], ['one value past the limit', storedCrateOf(400_000, 1), REFUSED(5)],
-                   ['one value named by many specs', storedCrateOf(10_000, 40), REFUSED(5)]];
+                   ['one value named by many entries', storedCrateOf(10_000, 40), REFUSED(5)]];
     for (const [what, file, refusal] of cases) assert.equal(crateCountsRefusal(file, 4 * MIB), refusal, what);
 });
