@@ -2,7 +2,8 @@
 # scripts/build-web.sh: installs what is missing and builds the web page, a
 # static folder, into build-web/page/: the viewer's module and the model
 # steps' (emscripten), the page and its script with three.js's loaders (npm),
-# and the shipped data files made by the native msh.
+# the shipped data files made by the native msh, and the licences of all
+# of it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/setup-common.sh
@@ -25,5 +26,7 @@ rm -rf "$page"
 mkdir -p "$page"
 npm ci --prefix web --no-audit --no-fund --loglevel=error
 node web/build-page.mjs "$page"
-cp build-web/module/app/quillmere{,-steps}.{js,wasm} build/run/cylinder.msh build/run/tex4.dib "$page/"
+cp build-web/module/app/quillmere{,-steps}.{js,wasm} build/run/cylinder.msh build/run/tex4.dib LICENSE "$page/"
+# The modules hold emscripten's runtime and system libraries.
+cp /usr/share/doc/emscripten/copyright "$page/licenses/emscripten.txt"
 echo "The page is in $page/: serve it with scripts/serve-web.sh"

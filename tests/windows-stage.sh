@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# The Windows stage of ./test.sh: makes the Windows zip (scripts/windows-zip.sh),
+# The Windows stage of ./test.sh: makes the Windows zip (scripts/windows-zip.sh)
+# and checks that it holds the programs, their data files and the licences,
 # cross-builds the GL-free unit tests with GoogleTest from Debian's source
 # (build-windows-test/) and runs them and msh.exe under wine, then runs the
 # zip's quillmere.exe under wine against the Linux viewer (build/'s tests
@@ -13,6 +14,15 @@ source scripts/setup-common.sh
 
 quillmere_install_packages "${QUILLMERE_WINDOWS_TEST_PACKAGES[@]}"
 scripts/windows-zip.sh
+
+status=0
+echo "-- the zip's contents"
+contents=$(python3 -c 'import sys, zipfile; print("\n".join(zipfile.ZipFile(sys.argv[1]).namelist()))' \
+               build-windows/Quillmere-windows.zip)
+for file in quillmere.exe msh.exe cylinder.msh tex4.dib README.txt LICENSE.txt \
+            licenses/mingw-w64.txt licenses/gcc-runtime.txt licenses/GPL-3.txt licenses/CLI11.txt; do
+    grep -qx "Quillmere/$file" <<<"$contents" || { echo "windows stage: the zip lacks Quillmere/$file" >&2; status=1; }
+done
 
 toolchain=$PWD/cmake/mingw-w64-x86_64.cmake
 googletest=$PWD/build-windows-test/googletest
@@ -36,7 +46,6 @@ quillmere_build build-windows-test -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DQUILLME
     -DGTest_DIR="$googletest/installed/lib/cmake/GTest" \
     "-DCMAKE_CROSSCOMPILING_EMULATOR=$PWD/tests/run-under-wine.sh;$WINEPREFIX;120"
 
-status=0
 (cd build-windows-test && ctest -j "$(nproc)" --output-on-failure --no-tests=error) || status=1
 (cd build && ctest -L wine --output-on-failure --no-tests=error) || status=1
 exit $status

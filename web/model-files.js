@@ -19,9 +19,12 @@ export function extensionOf(name) {
     return dot < 0 ? '' : name.slice(dot + 1).toLowerCase();
 }
 
+// Every kind the page opens: what it decides by, and what it says it opens.
+export const OPENED_EXTENSIONS = [MESH_EXTENSION, ...IMPORTED_EXTENSIONS];
+const OPENED_KINDS = `it opens ${OPENED_EXTENSIONS.map((extension) => `.${extension}`).join(', ')}`;
+
 export function isModelName(name) {
-    const extension = extensionOf(name);
-    return extension === MESH_EXTENSION || IMPORTED_EXTENSIONS.includes(extension);
+    return OPENED_EXTENSIONS.includes(extensionOf(name));
 }
 
 // The one model among names, or a refusal line for them.
@@ -32,8 +35,8 @@ export function chooseModel(names) {
         const count = models.length === 2 ? 'two' : String(models.length);
         return { refusal: `${count} models dropped at once: ${models.join(', ')}` };
     }
-    if (names.length === 1) return { refusal: `${names[0]}: the page opens no model of this kind` };
-    return { refusal: `none of ${names.join(', ')} is a model that the page opens` };
+    if (names.length === 1) return { refusal: `${names[0]}: the page opens no model of this kind; ${OPENED_KINDS}` };
+    return { refusal: `none of ${names.join(', ')} is a model that the page opens; ${OPENED_KINDS}` };
 }
 
 // A name that a model gives for a file beside it, as a path relative to the

@@ -384,7 +384,9 @@ class RefusedFiles(PageTest):
         ('a glTF nested too deeply', ['nested.gltf'], model_files.nested_gltf(100_000), 'it is nested too deeply'),
         ('a binary PLY cut short', ['short.ply'], model_files.cut_binary_ply(1000, 10),
          'cannot read it: it is damaged or cut short: it declares data that it does not hold'),
-        ('an unsupported kind', ['points.xyz'], b'0 0 0\n1 0 0\n0 1 0\n', 'xyz'),
+        ('an unsupported kind', ['points.xyz'], b'0 0 0\n1 0 0\n0 1 0\n',
+         'points.xyz: the page opens no model of this kind; it opens .msh, .stl, .obj, .ply, .gltf, .glb, .3mf, '
+         '.fbx, .dae, .kmz, .3ds, .wrl, .amf, .vtk, .vtp, .lwo, .md2, .usdz, .usda, .usdc, .usd'),
         ('an empty file', ['empty.stl'], b'', 'empty'),
         # Sparse: refused by its size, before a byte of it is read.
         ('a file over 256 MiB', ['huge.stl'], OVER_THE_SIZE_LIMIT, '256 MiB'),

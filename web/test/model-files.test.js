@@ -5,6 +5,8 @@ import { LOADED_EXTENSIONS } from '../import-loaders.js';
 import { IMPORTED_EXTENSIONS, chooseModel, companionPath, findCompanion, isBeside, modelAddress } from '../model-files.js';
 
 test('the model among the files given together', () => {
+    const kinds = 'it opens .msh, .stl, .obj, .ply, .gltf, .glb, .3mf, .fbx, .dae, .kmz, .3ds, .wrl, .amf, .vtk, .vtp, '
+        + '.lwo, .md2, .usdz, .usda, .usdc, .usd';
     const cases = [
         [['a.gltf', 'a.bin', 'wood.png'], { model: 'a.gltf' }],
         [['Tank.STL'], { model: 'Tank.STL' }],
@@ -12,9 +14,9 @@ test('the model among the files given together', () => {
         [['cylinder.msh'], { model: 'cylinder.msh' }],
         [['a.stl', 'b.obj'], { refusal: 'two models dropped at once: a.stl, b.obj' }],
         [['a.stl', 'b.obj', 'c.glb'], { refusal: '3 models dropped at once: a.stl, b.obj, c.glb' }],
-        [['notes.txt'], { refusal: 'notes.txt: the page opens no model of this kind' }],
-        [['stl'], { refusal: 'stl: the page opens no model of this kind' }],
-        [['a.bin', 'b.png'], { refusal: 'none of a.bin, b.png is a model that the page opens' }],
+        [['notes.txt'], { refusal: `notes.txt: the page opens no model of this kind; ${kinds}` }],
+        [['stl'], { refusal: `stl: the page opens no model of this kind; ${kinds}` }],
+        [['a.bin', 'b.png'], { refusal: `none of a.bin, b.png is a model that the page opens; ${kinds}` }],
     ];
     for (const [names, outcome] of cases) assert.deepEqual(chooseModel(names), outcome, names.join(' '));
 });
