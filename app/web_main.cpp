@@ -7,6 +7,7 @@
 #include <string>
 
 #include "band_colours.h"
+#include "banded_ramp.h"
 #include "globals.h"
 #include "scene.h"
 #include "shade_ramp.h"
@@ -55,9 +56,7 @@ EMSCRIPTEN_KEEPALIVE void quillmere_show_triangles(const Triangle* triangles, in
 EMSCRIPTEN_KEEPALIVE int quillmere_set_bands(const char* text) {
     const Result<RampBands> bands = ParseBands(text);
     if (!bands) return Refuse(bands.reason());
-    const Status written = WriteRampFile(kRampFileName, *bands);
-    if (!written) return Refuse(written.reason());
-    LoadShadeRamp();
+    if (!UploadShadeRamp(BandedRampImage(*bands))) return Refuse("WebGL refuses the bands' ramp as a texture");
     RequestRepaint();
     return 1;
 }

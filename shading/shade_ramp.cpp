@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 #include "bitmap_image.h"
 #include "cel_shading.h"
@@ -16,10 +17,14 @@ bool OpenGlTakesRamp(const ImageRecord& image) {
     return width != 0;
 }
 
-void LoadShadeRamp() {
-    g_rampImage = LoadBitmapImage(kRampFileName);
+namespace {
+
+// A new g_rampTexture, bound, with the ramp's parameters and no image yet: a
+// ramp made again starts from a new texture too, so one refused keeps no
+// image of the one before.
+void MakeRampTexture() {
+    g_rampImage.reset();
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    // A ramp made again starts from a new texture too: one refused keeps no image.
     if (g_rampTexture != 0) glDeleteTextures(1, &g_rampTexture);
     glGenTextures(1, &g_rampTexture);
     glBindTexture(GL_TEXTURE_1D, g_rampTexture);
@@ -27,15 +32,27 @@ void LoadShadeRamp() {
     glTexParameteri(GL_TEXTURE_1D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_1D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_1D, GL_TEXTURE_WRAP_S, GL_CLAMP);
-    if (!g_rampImage) return;
-    if (!OpenGlTakesRamp(*g_rampImage)) {
-        std::fprintf(stderr, "Error: OpenGL refuses %s (%d pixels wide) as a shading ramp.\n", kRampFileName,
-                     g_rampImage->width);
-        g_rampImage.reset();
+}
+
+}  // namespace
+
+bool UploadShadeRamp(ImageRecord image) {
+    MakeRampTexture();
+    if (!OpenGlTakesRamp(image)) return false;
+    glTexImage1D(GL_TEXTURE_1D, 0, GL_RGB8, image.width, 0, GL_BGR_EXT, GL_UNSIGNED_BYTE, image.pixels.data());
+    g_rampImage = std::make_unique<ImageRecord>(std::move(image));
+    return true;
+}
+
+void LoadShadeRamp() {
+    std::unique_ptr<ImageRecord> read = LoadBitmapImage(kRampFileName);
+    if (!read) {
+        MakeRampTexture();
         return;
     }
-    glTexImage1D(GL_TEXTURE_1D, 0, GL_RGB8, g_rampImage->width, 0, GL_BGR_EXT, GL_UNSIGNED_BYTE,
-                 g_rampImage->pixels.data());
+    const int width = read->width;
+    if (!UploadShadeRamp(std::move(*read)))
+        std::fprintf(stderr, "Error: OpenGL refuses %s (%d pixels wide) as a shading ramp.\n", kRampFileName, width);
 }
 
 std::vector<Rgb8> RampColoursDrawn(const ImageRecord& image) {

@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "banded_ramp.h"
 #include "bitmap_writer.h"
 #include "cel_shading.h"
 #include "fixtures.h"
@@ -287,6 +288,59 @@ TEST_F(GlDrawingTest, RampIsTakenAtAnyWidthOpenGlTakesAndRefusedWithAMessageBeyo
             EXPECT_FALSE(g_rampImage);
             EXPECT_EQ(width, 0);
         }
+    }
+}
+
+// What the shaded pass draws in the window, red, green, blue a pixel, from
+// the bottom row up.
+std::vector<unsigned char> DrawnPixels(Mesh& mesh) {
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glEnable(GL_TEXTURE_1D);
+    mesh.DrawShaded();
+    glDisable(GL_TEXTURE_1D);
+    std::vector<unsigned char> pixels(std::size_t(kWindowSize) * kWindowSize * 3);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, kWindowSize, kWindowSize, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+    return pixels;
+}
+
+// The web page uploads the ramp of its bands without a file; the viewer
+// reads the same bands from the file msh writes. Both draw each level in
+// its band's colour, pixel for pixel the same.
+TEST_F(GlDrawingTest, BandsUploadedDirectlyDrawAsTheirRampFileLoadedDoes) {
+    const RampBands bands{{10, 20, 200}, {40, 150, 60}, {230, 80, 90}};  // red and blue apart in each
+    // Side by side, the squares' normals give the levels dark, middle, bright.
+    const struct {
+        float centreX, normalZ;
+        Rgb8 shown;
+    } squares[] = {{-0.6f, 0.1f, bands.dark}, {0, 0.5f, bands.middle}, {0.6f, 1, bands.bright}};
+    for (const auto& square : squares) {
+        const std::vector<Triangle> two = FacingSquare(square.centreX, 0, 0.25f, square.normalZ);
+        mesh.triangles.insert(mesh.triangles.end(), two.begin(), two.end());
+    }
+
+    TemporaryDirectory directory;
+    ASSERT_TRUE(WriteRampFile(directory.File(kRampFileName), bands));
+    {
+        InDirectory in(directory.path());
+        LoadShadeRamp();
+    }
+    ASSERT_TRUE(g_rampImage);
+    const std::vector<unsigned char> fromFile = DrawnPixels(mesh);
+
+    ASSERT_TRUE(UploadShadeRamp(BandedRampImage(bands)));
+    ASSERT_TRUE(g_rampImage);
+    const std::vector<unsigned char> direct = DrawnPixels(mesh);
+    EXPECT_TRUE(direct == fromFile) << "the ramp uploaded directly draws other pixels than its file";
+
+    for (const auto& square : squares) {
+        SCOPED_TRACE("the square at x " + std::to_string(square.centreX));
+        const int x = int(kWindowSize / 2.0f * (1 + square.centreX)), y = kWindowSize / 2;
+        const unsigned char* drawn = &direct[(std::size_t(y) * kWindowSize + x) * 3];
+        EXPECT_EQ(drawn[0], square.shown.red);
+        EXPECT_EQ(drawn[1], square.shown.green);
+        EXPECT_EQ(drawn[2], square.shown.blue);
     }
 }
 
