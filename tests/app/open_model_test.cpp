@@ -49,7 +49,7 @@ TEST(OpenModel, ReplacesTheMeshOnlyWithOneReadWhole) {
     EXPECT_EQ(g_mesh.triangles.front().vertices[0].normal.z, -1.0f);
 }
 
-// The bands a page sets are a new ramp file read again, into a texture that
+// A ramp made again from a new file, into a texture that
 // takes the place of the one before.
 TEST(OpenModel, TheRampMadeAgainTakesTheNewFileInPlaceOfTheOld) {
     if (!HaveDisplay()) GTEST_SKIP() << "no X display";
