@@ -26,10 +26,9 @@
 #endif
 #include "animation_timing.h"
 #include "batch_names.h"
-#include "picture_options.h"
 #include "report.h"
 #include "result.h"
-#include "view_geometry.h"
+#include "file_names.h"
 #include "whole_number.h"
 #if MSH_RENDER_COMMAND
 #include "thumbnail_options.h"
@@ -46,13 +45,6 @@ struct CommandHelp {
     const char* synopsis;
     std::string text;
 };
-
-// A float's text that reads back as the same float.
-std::string FloatText(float value) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.9g", double(value));
-    return text;
-}
 
 std::string Number(double value) {
     char text[32];
@@ -208,11 +200,6 @@ int Mistake(const std::string& command, const std::string& what) {
     return 2;
 }
 
-std::string Lower(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-    return text;
-}
-
 // What OUT of each command must end in, any case.
 const std::map<std::string, std::vector<std::string>> kOutExtensions{
     {"cylinder", {".msh"}}, {"ramp", {".dib", ".bmp"}}, {"convert", {".msh"}}, {"render", {".png", ".gif"}},
@@ -220,10 +207,8 @@ const std::map<std::string, std::vector<std::string>> kOutExtensions{
 
 Status CheckOut(const std::string& command, const std::string& out) {
     const std::vector<std::string>& allowed = kOutExtensions.at(command);
-    const std::size_t dot = out.rfind('.'), separator = out.find_last_of("/\\");
-    const bool hasExtension = dot != std::string::npos && (separator == std::string::npos || dot > separator + 1);
-    const std::string extension = hasExtension ? Lower(out.substr(dot)) : "";
-    if (std::find(allowed.begin(), allowed.end(), extension) != allowed.end()) return {};
+    for (const std::string& extension : allowed)
+        if (EndsInExtension(out, extension)) return {};
     std::string expected;
     for (const std::string& e : allowed) expected += (expected.empty() ? "" : " or ") + e;
     return Failure{"OUT '" + out + "' must end in " + expected};
@@ -233,24 +218,6 @@ Status CheckOut(const std::string& command, const std::string& out) {
 bool SameFile(const std::string& a, const std::string& b) {
     std::error_code error;
     return std::filesystem::equivalent(a, b, error) && !error;
-}
-
-Status CheckAngle(const std::string& option, const std::string& text) {
-    char* end = nullptr;
-    const double degrees = std::strtod(text.c_str(), &end);
-    if (text.empty() || *end != '\0' || !std::isfinite(degrees) || !std::isfinite(float(degrees)))
-        return Failure{option + " takes a finite angle in degrees, not '" + text + "'"};
-    return {};
-}
-
-Status CheckSize(const std::string& text, int& width, int& height) {
-    const char* last = text.data() + text.size();
-    const auto w = std::from_chars(text.data(), last, width);
-    const bool separated = w.ec == std::errc() && w.ptr != last && *w.ptr == 'x';
-    const auto h = separated ? std::from_chars(w.ptr + 1, last, height) : w;
-    if (!separated || h.ec != std::errc() || h.ptr != last || width < 1 || height < 1)
-        return Failure{"--size takes WIDTHxHEIGHT in pixels, each at least 1, not '" + text + "'"};
-    return {};
 }
 
 // The limit that option sets, read into limits.
@@ -370,9 +337,9 @@ std::optional<int> ParseCommandLine(int argc, char** argv, MshCommand& command) 
 #if MSH_MODEL_COMMANDS
     bool noFit = false;
     if (takesModel) {
-        command.framing.mode = DefaultFit(name);
+        command.fit = DefaultFit(name);
         parser.Value(app, "--up", [&](const std::string& v) { return ReadUp(v, command.up); });
-        parser.Value(app, "--fit", [&](const std::string& v) { return ReadFit(v, command.framing.mode); });
+        parser.Value(app, "--fit", [&](const std::string& v) { return ReadFit(v, command.fit); });
         app.add_flag("--no-fit", noFit);
     }
 #endif
@@ -396,36 +363,9 @@ std::optional<int> ParseCommandLine(int argc, char** argv, MshCommand& command) 
             return bands ? Status() : Status(Failure{bands.reason()});
         });
     if (name == "render") {
-        // The renderer's --size is the viewer's drawing area; msh's keeps the proportions.
-        parser.Value(app, "--size", [&](const std::string& v) {
-            int width = 0, height = 0;
-            const Status size = CheckSize(v, width, height);
-            if (size) command.renderArguments.insert(command.renderArguments.end(), {"--picture", v});
-#if MSH_MODEL_COMMANDS
-            // The picture is the middle of a square drawing area of its larger side.
-            command.framing.halfWidth = double(width) / std::max(width, height);
-            command.framing.halfHeight = double(height) / std::max(width, height);
-#endif
-            return size;
-        });
-        using Check = Status (*)(const std::string&);
-        for (const auto& [option, check] : {std::pair<const char*, Check>{"--background", CheckBackground},
-                                            {"--turntable", CheckTurntableFrames}, {"--fps", CheckFramesPerSecond}})
-            parser.Value(app, option, [&, option = option, check = check](const std::string& v) {
-                const Status checked = check(v);
-                if (checked) command.renderArguments.insert(command.renderArguments.end(), {option, v});
-                return checked;
-            });
-        for (const char* option : {"--yaw", "--pitch"})
-            parser.Value(app, option, [&, option](const std::string& v) {
-                const Status angle = CheckAngle(option, v);
-                // As the renderer reads it, a float, within one turn: the fit frames what is drawn.
-                const float degrees = WithinOneTurn(std::strtof(v.c_str(), nullptr));
-                if (angle) command.renderArguments.insert(command.renderArguments.end(), {option, FloatText(degrees)});
-#if MSH_MODEL_COMMANDS
-                (option == std::string("--yaw") ? command.framing.yawDegrees : command.framing.pitchDegrees) = degrees;
-#endif
-                return angle;
+        for (const RenderOption& option : PictureOptions())
+            parser.Value(app, option.name, [&, read = option.read](const std::string& v) {
+                return read(v, command.picture);
             });
         parser.Value(app, "--out-dir", [&](const std::string& v) {
             command.outDir = v;
@@ -497,20 +437,18 @@ std::optional<int> ParseCommandLine(int argc, char** argv, MshCommand& command) 
     const bool turntable = name == "render" && app.count("--turntable") > 0;
 #if MSH_MODEL_COMMANDS
     if (noFit) {
-        const Status agreed = ReadNoFit(parser.values["--fit"], command.framing.mode);
+        const Status agreed = ReadNoFit(parser.values["--fit"], command.fit);
         if (!agreed) return Mistake(name, agreed.reason());
     }
-    // A turntable's frames are framed alike: whole at every yaw. One picture
-    // at its angles, never turned, may narrow the view onto the model.
-    if (turntable && !noFit && app.count("--fit") == 0) command.framing.mode = FitMode::kSpin;
-    command.framing.narrowView = name == "render" && !turntable;
+    // A turntable's frames are framed alike: whole at every yaw.
+    if (turntable && !noFit && app.count("--fit") == 0) command.fit = FitMode::kSpin;
 #endif
     command.in = inText;
     command.out = outText;
     if (batch) {
         command.ins = renderFiles;
         command.pictureExtension = turntable ? ".gif" : ".png";
-        const Status paired = CheckAnimationPairing(command.pictureExtension, turntable, app.count("--fps") > 0);
+        const Status paired = CheckPictureFile(command.picture);
         if (!paired) return Mistake(name, paired.reason());
         const Status named = CheckPictureNames(command.ins, command.pictureExtension);
         return named ? std::nullopt : std::optional<int>(Mistake(name, named.reason()));
@@ -520,7 +458,8 @@ std::optional<int> ParseCommandLine(int argc, char** argv, MshCommand& command) 
         if (!out) return Mistake(name, out.reason());
     }
     if (name == "render") {
-        const Status paired = CheckAnimationPairing(command.out, turntable, app.count("--fps") > 0);
+        command.picture.out = command.out;
+        const Status paired = CheckPictureFile(command.picture);
         if (!paired) return Mistake(name, paired.reason());
     }
     if (takesIn && writesOut && SameFile(command.in, command.out))

@@ -8,6 +8,7 @@
 
 #include "banded_ramp.h"
 #include "import_limits.h"
+#include "render_request.h"
 #if MSH_MODEL_COMMANDS
 #include "model_fit.h"
 #include "up_axis.h"
@@ -20,16 +21,15 @@ struct MshCommand {
     std::string ramp;  // view and render: --ramp, empty for the shipped one
     std::optional<RampBands> bands;  // ramp, view and render: --bands
 #if MSH_MODEL_COMMANDS
-    // convert, view and render: --up, and --fit with render's angles and
-    // the picture's frame (from --size) for it.
+    // convert, view and render: --up and --fit (render frames its picture
+    // with it).
     UpAxis up = UpAxis::kAuto;
-    Framing framing;
+    FitMode fit = FitMode::kTurn;
 #endif
     ImportLimits limits;
-    // render: --size (as the renderer's --picture), --yaw, --pitch,
-    // --background, --turntable and --fps as checked, for the renderer.
-    std::vector<std::string> renderArguments;
     bool memoryLimitGiven = false;
+    // render and thumbnail: the picture the renderer draws (OUT named later).
+    RenderRequest picture;
 
     // render --out-dir DIR: a picture of each model of ins in outDir, named
     // with pictureExtension (.png, or .gif for a turntable), by jobs side by

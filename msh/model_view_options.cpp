@@ -1,7 +1,10 @@
 #include "model_view_options.h"
 
+#include <algorithm>
 #include <optional>
 #include <vector>
+
+#include "view_geometry.h"
 
 namespace {
 
@@ -44,6 +47,18 @@ Status ReadFit(const std::string& text, FitMode& mode) {
         return {};
     }
     return Failure{"--fit takes one of " + FitChoices() + ", not '" + text + "'"};
+}
+
+Framing PictureFraming(FitMode mode, const RenderRequest& picture) {
+    Framing framing;
+    framing.mode = mode;
+    framing.yawDegrees = WithinOneTurn(picture.yawDegrees);
+    framing.pitchDegrees = WithinOneTurn(picture.pitchDegrees);
+    const int side = std::max(picture.width, picture.height);
+    framing.halfWidth = double(picture.width) / side;
+    framing.halfHeight = double(picture.height) / side;
+    framing.narrowView = picture.turntableFrames == 0;
+    return framing;
 }
 
 Status ReadNoFit(const std::string& fitText, FitMode& mode) {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "model_fit.h"
+#include "render_request.h"
 #include "result.h"
 #include "up_axis.h"
 
@@ -18,6 +19,12 @@ FitMode DefaultFit(const std::string& command);
 
 Status ReadUp(const std::string& text, UpAxis& up);
 Status ReadFit(const std::string& text, FitMode& mode);
+// The fit of a picture: its angles within one turn (as the renderer turns
+// the model) and its proportions, the picture the middle of a square
+// drawing area of its larger side. One picture, never turned, may narrow
+// the view onto the model.
+Framing PictureFraming(FitMode mode, const RenderRequest& picture);
+
 // --no-fit given with a --fit (fitText, empty when not given) that says
 // anything but none is refused; otherwise mode becomes none.
 Status ReadNoFit(const std::string& fitText, FitMode& mode);

@@ -14,14 +14,13 @@ Status ReadThumbnail(const std::vector<std::string>& files, MshCommand& command)
     if (!sized) return sized;
     command.in = files[0];
     command.out = files[1];
-    command.framing.mode = FitMode::kSeen;
-    command.framing.narrowView = true;
-    command.framing.yawDegrees = kThumbnailYawDegrees;
-    command.framing.pitchDegrees = kThumbnailPitchDegrees;
+    command.fit = FitMode::kSeen;
     command.limits = {kThumbnailImportSeconds, kThumbnailImportMemoryMiB};
-    command.renderArguments = {"--picture", text + "x" + text, "--yaw", std::to_string(kThumbnailYawDegrees),
-                               "--pitch", std::to_string(kThumbnailPitchDegrees),
-                               "--background", "transparent"};
+    command.picture.width = command.picture.height = size;
+    command.picture.cropped = true;
+    command.picture.yawDegrees = kThumbnailYawDegrees;
+    command.picture.pitchDegrees = kThumbnailPitchDegrees;
+    command.picture.transparent = true;
     return {};
 }
 

@@ -61,7 +61,7 @@ struct MemoryShares {
 // and the limit gets them, with a word when they would not fit.
 MemoryShares ShareMemory(const MshCommand& command, int jobs) {
     const std::size_t physicalMiB = PhysicalMiB();
-    MemoryShares shares{jobs, command.limits.memoryMiB, PictureMemoryMiB(command.renderArguments)};
+    MemoryShares shares{jobs, command.limits.memoryMiB, PictureMemoryMiB(command.picture)};
     if (physicalMiB == 0) return shares;
     const auto fits = [&] { return shares.Each() * std::size_t(shares.jobs) <= physicalMiB; };
     if (!command.memoryLimitGiven) {

@@ -8,6 +8,7 @@
 #include "converted_model_run.h"
 #include "desktop_notice.h"
 #include "model_conversion.h"
+#include "model_view_options.h"
 #include "out_file.h"
 #include "program_paths.h"
 #include "renderer_memory.h"
@@ -34,13 +35,16 @@ int View(const MshCommand& command, const ConvertOptions& options) {
 }  // namespace
 
 int RunModelCommand(const MshCommand& command) {
-    const ConvertOptions options{command.up, command.framing, command.limits};
+    Framing framing;
+    framing.mode = command.fit;
+    ConvertOptions options{command.up, framing, command.limits};
     if (command.name == "convert") {
         RemoveTemporariesOnSignals();
         return ConvertModel(command.in, command.out, options);
     }
     if (!command.outDir.empty()) return RenderBatch(command);
     if (command.name == "view") return View(command, options);
+    options.framing = PictureFraming(command.fit, command.picture);
 
     if (command.name == "thumbnail") {
         const Status small = CheckThumbnailInput(command.in);
@@ -52,8 +56,10 @@ int RunModelCommand(const MshCommand& command) {
     std::error_code error;
     const std::string out = std::filesystem::absolute(command.out, error).string();
     if (error) return Report(command.out, error.message()), 1;
-    ProgramRun render{FindRenderer(), "the renderer (quillmere_render)", {out}, true, {{out, command.out}}};
-    render.args.insert(render.args.end(), command.renderArguments.begin(), command.renderArguments.end());
+    RenderRequest picture = command.picture;
+    picture.out = out;
+    ProgramRun render{FindRenderer(), "the renderer (quillmere_render)", RendererArguments(picture), true,
+                      {{out, command.out}}};
     if (command.name == "thumbnail") render.seconds = kThumbnailRendererSeconds;
     // Mesa's threads as msh counts them; in software, an address space that
     // holds them (AddressSanitizer reserves more than any limit).
@@ -62,6 +68,6 @@ int RunModelCommand(const MshCommand& command) {
     if (!QUILLMERE_ADDRESS_SANITIZER)
         render.environment.push_back(
             {"QUILLMERE_RENDER_ADDRESS_SPACE_MIB",
-             std::to_string(RendererAddressSpaceMiB(command.renderArguments, options.limits.memoryMiB, threads))});
+             std::to_string(RendererAddressSpaceMiB(command.picture, options.limits.memoryMiB, threads))});
     return RunOnConvertedModel(render, command.in, command.ramp, command.bands, options);
 }
