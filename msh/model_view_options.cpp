@@ -31,8 +31,6 @@ std::string FitChoices() {
     return Choices(names);
 }
 
-FitMode DefaultFit(const std::string& command) { return command == "render" ? FitMode::kSeen : FitMode::kTurn; }
-
 Status ReadUp(const std::string& text, UpAxis& up) {
     const std::optional<UpAxis> named = UpAxisNamed(text);
     if (!named) return Failure{"--up takes one of " + UpChoices() + ", not '" + text + "'"};
@@ -61,8 +59,10 @@ Framing PictureFraming(FitMode mode, const RenderRequest& picture) {
     return framing;
 }
 
-Status ReadNoFit(const std::string& fitText, FitMode& mode) {
-    if (!fitText.empty() && mode != FitMode::kNone) return Failure{"--no-fit and --fit " + fitText + " disagree"};
+Status ReadNoFit(bool fitGiven, FitMode& mode) {
+    for (const FitName& fit : kFitNames)
+        if (fitGiven && mode == fit.mode && mode != FitMode::kNone)
+            return Failure{std::string("--no-fit and --fit ") + fit.name + " disagree"};
     mode = FitMode::kNone;
     return {};
 }
