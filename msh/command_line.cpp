@@ -16,17 +16,14 @@ Failure Mistake(const std::string& command, const std::string& what) {
     return Failure{(command.empty() ? "" : command + ": ") + what + "; see msh " + named + "--help"};
 }
 
-// Reads what follows the command's name by the command's row.
-Status ParseOptions(const CommandRow& row, const std::vector<std::string>& args, MshCommand& command) {
+// Read ahead of the parser, which would take a following option for a
+// value, and a repeated option for a change of mind. Help is asked for
+// anywhere but in an option's value. The options as given, each with its
+// value, are kept for a batch's models but for the batch's own.
+Status ReadAhead(const CommandRow& row, const std::vector<std::string>& args, MshCommand& command) {
     const std::string& name = row.name;
     std::map<std::string, const MshOption*> options;
     for (const MshOption* option : row.options) options[option->name] = option;
-
-    // Read ahead of the parser, which would take a following option for a
-    // value, and a repeated option for a change of mind. Help is asked for
-    // anywhere but in an option's value.
-    // The options as given, each with its value, are kept for a batch's
-    // models but for the batch's own.
     std::map<std::string, int> given;
     for (std::size_t i = 0; i < args.size() && args[i] != "--"; ++i) {
         const std::string& arg = args[i];
@@ -47,7 +44,14 @@ Status ParseOptions(const CommandRow& row, const std::vector<std::string>& args,
         ++i;  // its value, whatever it looks like
         if (forEachModel) command.modelOptions.push_back(args[i]);
     }
+    return {};
+}
 
+// Reads what follows the command's name by the command's row.
+Status ParseOptions(const CommandRow& row, const std::vector<std::string>& args, MshCommand& command) {
+    const std::string& name = row.name;
+    const Status ahead = ReadAhead(row, args, command);
+    if (!ahead || command.helpAsked) return ahead;
     CLI::App app;
     app.set_help_flag();
     app.allow_extras();
