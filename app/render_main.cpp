@@ -13,19 +13,21 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "bitmap_image.h"
 #include "file_names.h"
 #include "globals.h"
 #include "headless_output.h"
 #include "mesh_file.h"
-#include "render_options.h"
+#include "render_request.h"
 #include "scene.h"
 #include "shade_ramp.h"
 #include "startup.h"
 #include "temporary_files.h"
 #include "toolkit.h"
 #include "turntable.h"
+#include "view_geometry.h"
 
 namespace {
 
@@ -73,9 +75,10 @@ void DrawTurntable() {
             ": its frames have more colours than one GIF palette holds (256): they are quantised");
 }
 
-int Render(const RenderOptions& options) {
-    g_rotationY = options.yaw;
-    g_rotationX = options.pitch;
+int Render(const RenderRequest& options) {
+    const float yaw = WithinOneTurn(options.yawDegrees);
+    g_rotationY = yaw;
+    g_rotationX = WithinOneTurn(options.pitchDegrees);
     if (options.transparent) KeepFrameAlpha();
     // A picture is the middle of a square drawing area of its larger side.
     const int side = std::max(options.width, options.height);
@@ -88,11 +91,11 @@ int Render(const RenderOptions& options) {
         ExitWithError(kRampFileName, "OpenGL refuses it as a shading ramp (" + std::to_string(ramp.width) + " pixels wide)");
     SetUpDrawing();
     if (!options.turntableFrames) {
-        WriteFramesTo(options.outPath);
+        WriteFramesTo(options.out.c_str());
         return RunEventLoop(DisplayFrame);
     }
-    g_turntable = Turntable{options.outPath,       options.turntableFrames, options.yaw,
-                            DelayInHundredths(options.framesPerSecond), options.transparent,
+    g_turntable = Turntable{options.out.c_str(), options.turntableFrames, yaw,
+                            DelayInHundredths(options.FramesPerSecond()), options.transparent,
                             RampColoursDrawn(ramp)};
     return RunEventLoop(DrawTurntable);
 }
@@ -101,11 +104,15 @@ int Render(const RenderOptions& options) {
 
 int main(int argc, char** argv) {
     RemoveTemporariesOnSignals();  // a signal during the write leaves nothing beside OUT
-    const RenderOptions options = ParseRenderOptions(argc, argv);
+    const Result<RenderRequest> request = ParseRenderRequest(std::vector<std::string>(argv + 1, argv + argc));
+    if (!request) {
+        Say(request.reason());  // a command line that can't be used
+        return 2;
+    }
     try {
-        return Render(options);
+        return Render(*request);
     } catch (const std::bad_alloc&) {
-        ExitWithError(options.outPath, "the picture is too large for the memory given");
+        ExitWithError(request->out.c_str(), "the picture is too large for the memory given");
     }
 
 }

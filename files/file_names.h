@@ -3,7 +3,12 @@
 #pragma once
 
 #include <cstdio>
+#include <string>
 
 // std::fopen with a UTF-8 name; null when the file can't be opened or the
 // name is not valid UTF-8.
 std::FILE* OpenFile(const char* utf8Name, const char* mode);
+
+// Whether name ends in extension (lower case, with its dot) in any case,
+// after a name of its own: "dir/.png", all extension, has none.
+bool EndsInExtension(const std::string& name, const std::string& extension);

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "confined_files.h"
-#include "file_extension.h"
+#include "file_names.h"
 #include "mesh_triangles.h"
 #include "scene_triangles.h"
 
@@ -57,7 +57,7 @@ void PlaceNode(const aiNode& node, const Transform& parent, std::vector<MeshPlac
 // ones of the file's own.
 const aiScene* ReadModelScene(Assimp::Importer& importer, const std::string& path) {
     // STL holds only face normals: smooth ones are made instead.
-    const bool faceNormalsOnly = HasExtension(path, ".stl");
+    const bool faceNormalsOnly = EndsInExtension(path, ".stl");
     importer.SetPropertyInteger(AI_CONFIG_PP_RVC_FLAGS, aiComponent_NORMALS);
     unsigned steps = aiProcess_Triangulate | aiProcess_SortByPType;
     if (faceNormalsOnly) steps |= aiProcess_RemoveComponent;

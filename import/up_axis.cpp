@@ -2,7 +2,7 @@
 
 #include <iterator>
 
-#include "file_extension.h"
+#include "file_names.h"
 
 namespace {
 
@@ -51,7 +51,7 @@ std::vector<std::string> UpAxisNames() {
 
 UpAxis ResolvedUpAxis(UpAxis up, const std::string& fileName) {
     if (up != UpAxis::kAuto) return up;
-    return HasExtension(fileName, ".stl") || HasExtension(fileName, ".3mf") ? UpAxis::kPlusZ : UpAxis::kPlusY;
+    return EndsInExtension(fileName, ".stl") || EndsInExtension(fileName, ".3mf") ? UpAxis::kPlusZ : UpAxis::kPlusY;
 }
 
 Turn UpTurn(UpAxis axis) {

@@ -1,35 +1,37 @@
-// msh's command line: the commands, their arguments and options, checked
-// whole before any work starts.
+// msh's command line read into what it asks, checked whole before any work
+// starts: a command and its values, or the help, or the version. Reading
+// does nothing else.
 #pragma once
 
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "banded_ramp.h"
 #include "import_limits.h"
-#if MSH_MODEL_COMMANDS
 #include "model_fit.h"
+#include "render_request.h"
 #include "up_axis.h"
-#endif
 
 struct MshCommand {
-    std::string name;  // cylinder, ramp, info, convert, view, render or thumbnail
-    std::string in;    // info's FILE, or the model of convert, view and render
-    std::string out;   // the file that cylinder, ramp, convert and render write
+    std::string name;           // the command: cylinder, ramp, info, convert, view, render or thumbnail
+    bool helpAsked = false;     // its help, or with no name msh's
+    bool versionAsked = false;  // msh --version
+    std::set<std::string> given;     // the options given
+    std::vector<std::string> files;  // as given, before the command takes them
+
+    std::string in;    // info's FILE, or the model of convert, view, render and thumbnail
+    std::string out;   // the file that cylinder, ramp, convert, render and thumbnail write
     std::string ramp;  // view and render: --ramp, empty for the shipped one
     std::optional<RampBands> bands;  // ramp, view and render: --bands
-#if MSH_MODEL_COMMANDS
-    // convert, view and render: --up, and --fit with render's angles and
-    // the picture's frame (from --size) for it.
+    // convert, view and render: --up and --fit (render frames its picture
+    // with it).
     UpAxis up = UpAxis::kAuto;
-    Framing framing;
-#endif
+    FitMode fit = FitMode::kTurn;
     ImportLimits limits;
-    // render: --size (as the renderer's --picture), --yaw, --pitch,
-    // --background, --turntable and --fps as checked, for the renderer.
-    std::vector<std::string> renderArguments;
-    bool memoryLimitGiven = false;
+    // render and thumbnail: the picture the renderer draws (OUT named later).
+    RenderRequest picture;
 
     // render --out-dir DIR: a picture of each model of ins in outDir, named
     // with pictureExtension (.png, or .gif for a turntable), by jobs side by
@@ -41,12 +43,13 @@ struct MshCommand {
     int jobs = 0;
     bool skipExisting = false;
     std::vector<std::string> modelOptions;
+
+    bool Given(const std::string& option) const { return given.count(option) > 0; }
 };
 
-// The most jobs a batch runs side by side.
-constexpr int kMostBatchJobs = 256;
-
-// Parses argv (UTF-8). Returns the exit status when msh is done with it:
-// 0 after --help or --version, 2 after one line on standard error naming the
-// mistake and pointing to the help. Nothing when command is to be run.
-std::optional<int> ParseCommandLine(int argc, char** argv, MshCommand& command);
+// Reads args (argv without the program, UTF-8) by the rows of
+// command_table.h. Fails with the one line that names the mistake (after
+// "msh: "), pointing to the help where the arguments are wrong. A command's
+// row reads and checks its files and values and fails with the mistake's
+// words alone.
+Result<MshCommand> ParseCommandLine(const std::vector<std::string>& args);

@@ -4,6 +4,8 @@
 #include "mesh_description.h"
 #include "mesh_file.h"
 
+std::vector<const MshOption*> DescriptionOptions() { return {}; }
+
 Result<MeshFileDescription> DescribeMeshFile(const std::string& path, const ImportLimits&) {
     MeshFileDescription description;
     std::list<Triangle> triangles;

@@ -1,7 +1,10 @@
 #include "model_view_options.h"
 
+#include <algorithm>
 #include <optional>
 #include <vector>
+
+#include "view_geometry.h"
 
 namespace {
 
@@ -28,8 +31,6 @@ std::string FitChoices() {
     return Choices(names);
 }
 
-FitMode DefaultFit(const std::string& command) { return command == "render" ? FitMode::kSeen : FitMode::kTurn; }
-
 Status ReadUp(const std::string& text, UpAxis& up) {
     const std::optional<UpAxis> named = UpAxisNamed(text);
     if (!named) return Failure{"--up takes one of " + UpChoices() + ", not '" + text + "'"};
@@ -46,8 +47,22 @@ Status ReadFit(const std::string& text, FitMode& mode) {
     return Failure{"--fit takes one of " + FitChoices() + ", not '" + text + "'"};
 }
 
-Status ReadNoFit(const std::string& fitText, FitMode& mode) {
-    if (!fitText.empty() && mode != FitMode::kNone) return Failure{"--no-fit and --fit " + fitText + " disagree"};
+Framing PictureFraming(FitMode mode, const RenderRequest& picture) {
+    Framing framing;
+    framing.mode = mode;
+    framing.yawDegrees = WithinOneTurn(picture.yawDegrees);
+    framing.pitchDegrees = WithinOneTurn(picture.pitchDegrees);
+    const int side = std::max(picture.width, picture.height);
+    framing.halfWidth = double(picture.width) / side;
+    framing.halfHeight = double(picture.height) / side;
+    framing.narrowView = picture.turntableFrames == 0;
+    return framing;
+}
+
+Status ReadNoFit(bool fitGiven, FitMode& mode) {
+    for (const FitName& fit : kFitNames)
+        if (fitGiven && mode == fit.mode && mode != FitMode::kNone)
+            return Failure{std::string("--no-fit and --fit ") + fit.name + " disagree"};
     mode = FitMode::kNone;
     return {};
 }

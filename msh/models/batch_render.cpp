@@ -61,10 +61,10 @@ struct MemoryShares {
 // and the limit gets them, with a word when they would not fit.
 MemoryShares ShareMemory(const MshCommand& command, int jobs) {
     const std::size_t physicalMiB = PhysicalMiB();
-    MemoryShares shares{jobs, command.limits.memoryMiB, PictureMemoryMiB(command.renderArguments)};
+    MemoryShares shares{jobs, command.limits.memoryMiB, PictureMemoryMiB(command.picture)};
     if (physicalMiB == 0) return shares;
     const auto fits = [&] { return shares.Each() * std::size_t(shares.jobs) <= physicalMiB; };
-    if (!command.memoryLimitGiven) {
+    if (!command.Given("--memory-limit")) {
         while (shares.jobs > 1 && physicalMiB / std::size_t(shares.jobs) < shares.pictureMiB + kMinImportMemoryMiB)
             --shares.jobs;
         const std::size_t share = physicalMiB / std::size_t(shares.jobs);
@@ -225,7 +225,7 @@ int RenderBatch(const MshCommand& command) {
     const int jobs = shares.jobs;
     std::vector<std::string> shared{std::filesystem::read_symlink("/proc/self/exe", error).string(), "render"};
     shared.insert(shared.end(), command.modelOptions.begin(), command.modelOptions.end());
-    if (!command.memoryLimitGiven) shared.insert(shared.end(), {"--memory-limit", std::to_string(shares.importMiB)});
+    if (!command.Given("--memory-limit")) shared.insert(shared.end(), {"--memory-limit", std::to_string(shares.importMiB)});
 
     // Mesa's software renderer draws with a thread a core: the jobs, a core
     // each, share them out instead of all contending for every core. A

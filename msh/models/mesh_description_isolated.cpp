@@ -6,6 +6,7 @@
 #include "isolated_import.h"
 #include "mesh_description.h"
 #include "mesh_file.h"
+#include "model_options.h"
 
 namespace {
 
@@ -16,6 +17,8 @@ struct Answer {
 };
 
 }  // namespace
+
+std::vector<const MshOption*> DescriptionOptions() { return LimitOptions(); }
 
 Result<MeshFileDescription> DescribeMeshFile(const std::string& path, const ImportLimits& limits) {
     IsolatedChild child(limits, [&](ParentChannel& parent) {

@@ -3,7 +3,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 
 #include "drawing_memory.h"
@@ -20,12 +19,8 @@ constexpr std::size_t kThreadMiB = 160;
 constexpr long kMostThreads = 32;
 
 // The drawing area's buffers, in MiB: the square of the picture's larger side.
-std::size_t DrawingAreaMiB(const std::vector<std::string>& renderArguments) {
-    int width = 400, height = 400;
-    const auto picture = std::find(renderArguments.begin(), renderArguments.end(), "--picture");
-    if (picture != renderArguments.end() && picture + 1 != renderArguments.end())
-        std::sscanf(picture[1].c_str(), "%dx%d", &width, &height);  // checked by msh's command line
-    const double side = std::max(width, height);
+std::size_t DrawingAreaMiB(const RenderRequest& picture) {
+    const double side = std::max(picture.width, picture.height);
     return std::size_t(double(kDrawingBytesPerPixel) * side * side / double(1 << 20)) + 1;
 }
 
@@ -40,13 +35,10 @@ std::size_t DrawingThreads() {
     return threads < 0 ? std::size_t(kMostThreads) : std::size_t(std::min(threads, kMostThreads));
 }
 
-std::size_t PictureMemoryMiB(const std::vector<std::string>& renderArguments) {
-    return kResidentMiB + DrawingAreaMiB(renderArguments);
-}
+std::size_t PictureMemoryMiB(const RenderRequest& picture) { return kResidentMiB + DrawingAreaMiB(picture); }
 
-std::size_t RendererAddressSpaceMiB(const std::vector<std::string>& renderArguments, std::size_t importMiB,
-                                    std::size_t threads) {
+std::size_t RendererAddressSpaceMiB(const RenderRequest& picture, std::size_t importMiB, std::size_t threads) {
     // The renderer holds the model's triangles, 144 bytes each; one that
     // outgrows the room an import had for it fails to load, in one line.
-    return kSoftwareRendererMiB + kThreadMiB * threads + DrawingAreaMiB(renderArguments) + importMiB;
+    return kSoftwareRendererMiB + kThreadMiB * threads + DrawingAreaMiB(picture) + importMiB;
 }

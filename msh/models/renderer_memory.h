@@ -3,8 +3,8 @@
 #pragma once
 
 #include <cstddef>
-#include <string>
-#include <vector>
+
+#include "render_request.h"
 
 // The threads that Mesa's software renderer draws with: LP_NUM_THREADS read
 // as Mesa reads it (a number in C's notation, at most 32; none when it has no
@@ -12,14 +12,12 @@
 // LP_NUM_THREADS as a plain number, so that both count alike.
 std::size_t DrawingThreads();
 
-// The memory the renderer taking renderArguments (its --picture, 400x400
-// when absent) really fills besides the model: its own code and the square
-// drawing area's buffers.
-std::size_t PictureMemoryMiB(const std::vector<std::string>& renderArguments);
+// The memory the renderer drawing picture really fills besides the model:
+// its own code and the square drawing area's buffers.
+std::size_t PictureMemoryMiB(const RenderRequest& picture);
 
 // The address space that same renderer may map when it draws with Mesa's
 // software renderer (most of which stays untouched): Mesa with its threads,
 // the drawing area and room for a model as large as the import had room for
 // (importMiB).
-std::size_t RendererAddressSpaceMiB(const std::vector<std::string>& renderArguments, std::size_t importMiB,
-                                    std::size_t threads);
+std::size_t RendererAddressSpaceMiB(const RenderRequest& picture, std::size_t importMiB, std::size_t threads);

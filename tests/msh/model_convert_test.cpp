@@ -684,12 +684,6 @@ TEST(MshCommandLine, EachMistakeIsOneLineBeforeAnyWork) {
         {rendering({"--ramp"}), "msh: render: --ramp needs a value; see msh render --help"},
         {rendering({"--yaw", "nan"}),
          "msh: render: --yaw takes a finite angle in degrees, not 'nan'; see msh render --help"},
-        {rendering({"--pitch", "1e39"}),
-         "msh: render: --pitch takes a finite angle in degrees, not '1e39'; see msh render --help"},
-        {rendering({"--size", "0x10"}),
-         "msh: render: --size takes WIDTHxHEIGHT in pixels, each at least 1, not '0x10'; see msh render --help"},
-        {rendering({"--size", "10"}), "msh: render: --size takes WIDTHxHEIGHT in pixels, each at least "
-                                      "1, not '10'; see msh render --help"},
         {{"view", model, "--time-limit", "-1"},
          "msh: view: --time-limit takes seconds from above 0 to 86400, not '-1'; see msh view --help"},
         {{"info", model, "--memory-limit", "10"},

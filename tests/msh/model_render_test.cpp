@@ -672,20 +672,10 @@ TEST_F(ModelRenderTest, TurntableAndBackgroundMistakesEndBeforeAnyWork) {
         std::vector<std::string> arguments;
         std::string line;
     } cases[] = {
-        {{"out.gif"}, "OUT 'out.gif' is a GIF, written only of a --turntable"},
-        {{"out.png", "--turntable", "4"}, "--turntable writes a GIF: OUT 'out.png' must end in .gif"},
-        {{"out.png", "--fps", "10"}, "--fps is the frame rate of a --turntable"},
-        {{"out.txt"}, "OUT 'out.txt' must end in .png or .gif"},
+        // The picture's options are read by the render request, whose own
+        // test has every mistake; one of each, to show that msh reads it so.
         {{"out.gif", "--turntable", "0"}, "--turntable takes a whole number of frames from 1 to 3600, not '0'"},
-        {{"out.gif", "--turntable", "3601"}, "--turntable takes a whole number of frames from 1 to 3600, not '3601'"},
-        {{"out.gif", "--turntable", "ten"}, "--turntable takes a whole number of frames from 1 to 3600, not 'ten'"},
-        {{"out.gif", "--turntable", "4", "--fps", "0"},
-         "--fps takes a whole number of frames a second from 1 to 50, not '0'"},
-        {{"out.gif", "--turntable", "4", "--fps", "51"},
-         "--fps takes a whole number of frames a second from 1 to 50, not '51'"},
-        {{"out.gif", "--turntable", "4", "--fps", "12.5"},
-         "--fps takes a whole number of frames a second from 1 to 50, not '12.5'"},
-        {{"out.png", "--background", "white"}, "--background takes only 'transparent', not 'white'"},
+        {{"out.gif"}, "OUT 'out.gif' is a GIF, written only of a --turntable"},
         {{"out.png", "--background"}, "--background needs a value"},
         {{"out.gif", "--turntable", "2", "--turntable", "3"}, "--turntable is given twice"},
     };

@@ -1,0 +1,56 @@
+// What the renderer is asked to draw, read from its command line and from
+// msh render's, which hands it on: one reading of the picture's options for
+// both programs. No GL, no window.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "animation_timing.h"
+#include "result.h"
+
+struct RenderRequest {
+    std::string out;  // ends in .png, or .gif with a turntable
+    // The drawing area, or with cropped the picture cut from the middle of
+    // a square drawing area of the larger side.
+    int width = 400, height = 400;
+    bool cropped = false;
+    // As strtof reads them; whoever turns the model takes them within one turn.
+    float yawDegrees = 0, pitchDegrees = 0;
+    bool transparent = false;  // --background transparent
+    int turntableFrames = 0;   // 0: one picture
+    std::optional<int> framesPerSecond;  // a turntable's, when given
+
+    int FramesPerSecond() const { return framesPerSecond.value_or(kDefaultFramesPerSecond); }
+};
+
+// One option of the picture: its name, what it takes as the usage names it,
+// and how its value is read into a request.
+struct RenderOption {
+    const char* name;
+    const char* value;
+    Status (*read)(const std::string& text, RenderRequest& request);
+};
+
+// msh render's picture options: --size (the picture, in the model's
+// proportions), --yaw, --pitch, --background, --turntable and --fps.
+const std::vector<RenderOption>& PictureOptions();
+
+// The renderer's: the same, but --size is the drawing area and --picture the
+// picture.
+const std::vector<RenderOption>& RendererOptions();
+
+// The file matches the request: OUT (when named: a batch names each model's
+// later) ends in .png or .gif, any case, and in .gif exactly for a
+// turntable; a frame rate comes only with a turntable.
+Status CheckPictureFile(const RenderRequest& request);
+
+// The renderer's arguments (argv without the program), checked whole: OUT
+// and the options of RendererOptions(), each at most once, --size or
+// --picture. Fails with the one line that names the mistake.
+Result<RenderRequest> ParseRenderRequest(const std::vector<std::string>& args);
+
+// The arguments that ParseRenderRequest reads back as request, for msh to
+// start the renderer with.
+std::vector<std::string> RendererArguments(const RenderRequest& request);
