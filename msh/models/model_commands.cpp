@@ -1,6 +1,7 @@
 // msh convert, view, render and thumbnail: the commands that take a model.
 #include "model_commands.h"
 
+#include <cstdlib>
 #include <filesystem>
 
 #include "address_sanitizer.h"
@@ -17,12 +18,29 @@
 
 namespace {
 
+// Whether the environment names a display for the viewer. msh links no X,
+// so it cannot see whether one named is there: the viewer says that itself.
+bool DisplayNamed() {
+    for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+        const char* name = std::getenv(variable);
+        if (name && *name) return true;
+    }
+    return false;
+}
+
 // The model, or the shipped one when none is given (from the desktop's menu).
 int View(const MshCommand& command, const ConvertOptions& options) {
     const std::string in = command.in.empty() ? FindShippedModel() : command.in;
-    const int status = in.empty() ? (Report("cannot find the shipped model (cylinder.msh), which comes with msh"), 1)
-                                  : RunOnConvertedModel({FindViewer(), "the viewer (quillmere)", {}, false, {}}, in,
-                                                        command.ramp, command.bands, options);
+    int status = 1;
+    if (!DisplayNamed()) {
+        Report("view needs a display (neither DISPLAY nor WAYLAND_DISPLAY is set); msh render IN OUT.png makes a "
+               "picture without one");
+    } else if (in.empty()) {
+        Report("cannot find the shipped model (cylinder.msh), which comes with msh");
+    } else {
+        status = RunOnConvertedModel({FindViewer(), "the viewer (quillmere)", {}, false, {}}, in, command.ramp,
+                                     command.bands, options);
+    }
     if (status != 0 && SpeaksToNoTerminal()) {
         const std::string said = LastReport();
         NotifyOnDesktop("Quillmere cannot show " + Printable(in.empty() ? "the model" : in),
