@@ -84,7 +84,9 @@ int Render(const RenderRequest& options) {
     const int side = std::max(options.width, options.height);
     if (options.cropped) CropFramesTo(options.width, options.height);
     // The context first: it is made while msh may still be writing the mesh.
-    OpenViewerWindow(options.cropped ? side : options.width, options.cropped ? side : options.height);
+    const Status opened =
+        OpenViewerWindow(options.cropped ? side : options.width, options.cropped ? side : options.height);
+    if (!opened) return Say(opened.reason()), 1;
     LoadMesh();
     const ImageRecord ramp = ReadRamp();
     if (!OpenGlTakesRamp(ramp))

@@ -18,6 +18,8 @@ const Vector4 kLightTowardViewer{0.0f, 0.0f, 1.0f, 1.0f};  // eye space
 }  // namespace
 
 void SetUpScene() {
+    // On purpose, here and not in main: the viewer has nothing to show, and
+    // it ends silently with status 1, as it always has.
     if (!g_mesh.Load(kMeshFileName)) std::exit(1);
     SetUpDrawing();
 }

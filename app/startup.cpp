@@ -8,18 +8,22 @@ namespace {
 constexpr unsigned kDisplayMode = kDisplayDoubleBuffer | kDisplayDepth16;  // RGBA
 }  // namespace
 
-void OpenViewerWindow(int width, int height) {
+Status OpenViewerWindow(int width, int height) {
     SetDisplayMode(kDisplayMode);
     SetWindowRect(0, 0, width, height);
-    OpenWindow("Quillmere");
+    const Status opened = OpenWindow("Quillmere");
+    if (!opened) return opened;
     OnReshape(Reshape);
     BindKey(kKeyLeft, RotateLeft);
     BindKey(kKeyRight, RotateRight);
     BindKey(kKeyUp, RotateUp);
     BindKey(kKeyDown, RotateDown);
+    return {};
 }
 
-void StartViewer(int width, int height) {
-    OpenViewerWindow(width, height);
+Status StartViewer(int width, int height) {
+    const Status opened = OpenViewerWindow(width, height);
+    if (!opened) return opened;
     SetUpScene();
+    return {};
 }

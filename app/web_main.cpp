@@ -4,6 +4,7 @@
 // set the bands, turn the model and read the picture.
 #include <emscripten/emscripten.h>
 
+#include <cstdio>
 #include <string>
 
 #include "band_colours.h"
@@ -74,7 +75,12 @@ EMSCRIPTEN_KEEPALIVE void quillmere_turn(int yawSteps, int pitchSteps) {
 }  // extern "C"
 
 int main() {
-    StartViewer(kCanvasSize, kCanvasSize);
+    // The page hears of a canvas without WebGL from the module's end (onExit).
+    const Status started = StartViewer(kCanvasSize, kCanvasSize);
+    if (!started) {
+        std::fprintf(stderr, "Error: window toolkit: %s\n", started.reason().c_str());
+        return 1;
+    }
     RunEventLoop(DisplayFrame);
     return 0;
 }

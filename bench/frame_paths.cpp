@@ -56,7 +56,8 @@ void DisplayBareFrame() {
 void OpenFrameWindow() {
     SetDisplayMode(kDisplayDoubleBuffer | kDisplayDepth16);
     SetWindowRect(0, 0, kWindowSize, kWindowSize);
-    OpenWindow("Quillmere benchmark");
+    const Status opened = OpenWindow("Quillmere benchmark");
+    if (!opened) ExitWithError("window toolkit: " + opened.reason());
     glEnable(GL_DEPTH_TEST);
     glEnable(GL_TEXTURE_1D);
     LoadShadeRamp();

@@ -13,13 +13,14 @@ ReshapeHandler g_reshape = nullptr;
 std::vector<std::pair<int, KeyHandler>> g_keyBindings;
 }  // namespace
 
-bool OpenWindow(const char* title) {
-    OpenBackendWindow(title);
+Status OpenWindow(const char* title) {
+    const Status opened = OpenBackendWindow(title);
+    if (!opened) return opened;
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     glClearIndex(0.0f);
     glLoadIdentity();
     BindKey(kKeyEscape, QuitProgram);
-    return true;
+    return {};
 }
 
 void OnReshape(ReshapeHandler handler) { g_reshape = handler; }

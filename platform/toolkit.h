@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+#include "result.h"
+
 // The virtual-key codes that the program binds.
 constexpr int kKeyEscape = 27;
 constexpr int kKeyLeft = 37;
@@ -32,10 +34,10 @@ void SetWindowRect(int x, int y, int width, int height);
 
 // Creates and shows a resizable window, makes its GL context current, sets
 // clear colour (0, 0, 0, 1) and clear index 0, loads the identity and binds
-// Escape to QuitProgram; returns true. If there is no display or no context
-// it does not return: the process ends with status 1 after one "Error: ..."
-// line.
-bool OpenWindow(const char* title);
+// Escape to QuitProgram. Fails when there is no display or no context, with
+// the backend's words for it ("failed to open display ''"), which the
+// program says in its own line.
+Status OpenWindow(const char* title);
 
 // Called once as the event loop starts, before the first paint, and after
 // every resize; a repaint follows. Without a handler the viewport follows the

@@ -6,10 +6,11 @@
 
 #include <cstdint>
 
-// Creates and shows the window and makes its GL context current. When that
-// fails: one "Error: ..." line on standard error, and the process ends with
-// status 1.
-void OpenBackendWindow(const char* title);
+#include "result.h"
+
+// Creates and shows the window and makes its GL context current, or fails
+// with the reason, printing nothing.
+Status OpenBackendWindow(const char* title);
 // Destroys the window, if there is one.
 void DestroyBackendWindow();
 

@@ -4,9 +4,6 @@
 #include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
 
-#include <cstdio>
-#include <cstdlib>
-
 #include "toolkit.h"
 #include "toolkit_backend.h"
 #include "web_canvas.h"
@@ -49,13 +46,12 @@ void SetWindowRect(int, int, int width, int height) {
     g_height = height;
 }
 
-void OpenBackendWindow(const char*) {
+Status OpenBackendWindow(const char*) {
     emscripten_set_canvas_element_size(kCanvas, g_width, g_height);
-    if (!quillmere_create_canvas_context(g_displayMode & kDisplayDepth16)) {
-        std::fputs("Error: window toolkit: this browser gives the page no WebGL context\n", stderr);
-        std::exit(1);
-    }
+    if (!quillmere_create_canvas_context(g_displayMode & kDisplayDepth16))
+        return Failure{"this browser gives the page no WebGL context"};
     emscripten_set_keydown_callback(kCanvas, nullptr, EM_FALSE, OnKeyDown);
+    return {};
 }
 
 void DestroyBackendWindow() {}

@@ -3,8 +3,7 @@
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
-#include <cstdio>
-#include <cstdlib>
+#include <string>
 
 #include "toolkit.h"
 #include "toolkit_backend.h"
@@ -24,9 +23,10 @@ DisplayHandler g_display = nullptr;
 // a restore) is no resize.
 int g_shownWidth = -1, g_shownHeight = -1;
 
-[[noreturn]] void ExitWithError(const char* what) {
-    std::fprintf(stderr, "Error: window toolkit: %s (Windows error %lu)\n", what, GetLastError());
-    std::exit(1);
+// What failed, with the system's code for the last error.
+Failure WindowsFailure(const char* what) {
+    const DWORD error = GetLastError();
+    return Failure{std::string(what) + " (Windows error " + std::to_string(error) + ")"};
 }
 
 void ReshapeIfResized(int width, int height) {
@@ -72,17 +72,18 @@ LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM wParam, LPARA
     }
 }
 
-void RegisterWindowClass() {
+Status RegisterWindowClass() {
     WNDCLASSW windowClass{};
     windowClass.style = CS_OWNDC | CS_HREDRAW | CS_VREDRAW;  // GL needs a device context of its own
     windowClass.lpfnWndProc = WindowProcedure;
     windowClass.hInstance = GetModuleHandleW(nullptr);
     windowClass.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
     windowClass.lpszClassName = kWindowClass;
-    if (!RegisterClassW(&windowClass)) ExitWithError("cannot register the window class");
+    if (!RegisterClassW(&windowClass)) return WindowsFailure("cannot register the window class");
+    return {};
 }
 
-void ChooseAndSetPixelFormat() {
+Status ChooseAndSetPixelFormat() {
     PIXELFORMATDESCRIPTOR format{};
     format.nSize = sizeof format;
     format.nVersion = 1;
@@ -93,8 +94,9 @@ void ChooseAndSetPixelFormat() {
     format.cDepthBits = (g_mode & kDisplayDepth16) ? 16 : 0;
     format.iLayerType = PFD_MAIN_PLANE;
     const int chosen = ChoosePixelFormat(g_deviceContext, &format);
-    if (chosen == 0) ExitWithError("no pixel format for OpenGL");
-    if (!SetPixelFormat(g_deviceContext, chosen, &format)) ExitWithError("cannot set the pixel format");
+    if (chosen == 0) return WindowsFailure("no pixel format for OpenGL");
+    if (!SetPixelFormat(g_deviceContext, chosen, &format)) return WindowsFailure("cannot set the pixel format");
+    return {};
 }
 
 }  // namespace
@@ -103,24 +105,27 @@ void SetDisplayMode(unsigned mode) { g_mode = mode; }
 
 void SetWindowRect(int x, int y, int width, int height) { g_rect = RECT{x, y, x + width, y + height}; }
 
-void OpenBackendWindow(const char* title) {
-    RegisterWindowClass();
+Status OpenBackendWindow(const char* title) {
+    const Status registered = RegisterWindowClass();
+    if (!registered) return registered;
     const DWORD style = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN | WS_CLIPSIBLINGS;
     // The frame goes round the drawing area; its outer corner is then moved
     // back to the asked-for place.
     RECT outer = g_rect;
-    if (!AdjustWindowRect(&outer, style, FALSE)) ExitWithError("cannot size the window");
+    if (!AdjustWindowRect(&outer, style, FALSE)) return WindowsFailure("cannot size the window");
     g_window = CreateWindowExW(0, kWindowClass, Utf16FromUtf8(title).c_str(), style, g_rect.left, g_rect.top,
                                outer.right - outer.left, outer.bottom - outer.top, nullptr, nullptr,
                                GetModuleHandleW(nullptr), nullptr);
-    if (!g_window) ExitWithError("cannot create the window");
+    if (!g_window) return WindowsFailure("cannot create the window");
     g_deviceContext = GetDC(g_window);
-    if (!g_deviceContext) ExitWithError("no device context for the window");
-    ChooseAndSetPixelFormat();
+    if (!g_deviceContext) return WindowsFailure("no device context for the window");
+    const Status formatSet = ChooseAndSetPixelFormat();
+    if (!formatSet) return formatSet;
     g_glContext = wglCreateContext(g_deviceContext);
-    if (!g_glContext) ExitWithError("cannot create an OpenGL context");
-    if (!wglMakeCurrent(g_deviceContext, g_glContext)) ExitWithError("cannot make the OpenGL context current");
+    if (!g_glContext) return WindowsFailure("cannot create an OpenGL context");
+    if (!wglMakeCurrent(g_deviceContext, g_glContext)) return WindowsFailure("cannot make the OpenGL context current");
     ShowWindow(g_window, SW_SHOW);
+    return {};
 }
 
 void DestroyBackendWindow() {

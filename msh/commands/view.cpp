@@ -1,4 +1,6 @@
 // msh view [IN]: a model in the viewer, converted into a private folder.
+#include <cstdlib>
+
 #include "bands_option.h"
 #include "command_table.h"
 #include "converted_model_run.h"
@@ -19,15 +21,32 @@ Status Check(MshCommand& command) {
     return ramp ? SettleNoFit(command) : ramp;
 }
 
+// Whether the environment names a display for the viewer. msh links no X,
+// so it cannot see whether one named is there: the viewer says that itself.
+bool DisplayNamed() {
+    for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+        const char* name = std::getenv(variable);
+        if (name && *name) return true;
+    }
+    return false;
+}
+
 // The model, or the shipped one when none is given (from the desktop's menu).
 int Run(const MshCommand& command) {
     Framing framing;
     framing.mode = command.fit;
     const ConvertOptions options{command.up, framing, command.limits};
     const std::string in = command.in.empty() ? FindShippedModel() : command.in;
-    const int status = in.empty() ? (Report("cannot find the shipped model (cylinder.msh), which comes with msh"), 1)
-                                  : RunOnConvertedModel({FindViewer(), "the viewer (quillmere)", {}, false, {}}, in,
-                                                        command.ramp, command.bands, options);
+    int status = 1;
+    if (!DisplayNamed()) {
+        Report("view needs a display (neither DISPLAY nor WAYLAND_DISPLAY is set); msh render IN OUT.png makes a "
+               "picture without one");
+    } else if (in.empty()) {
+        Report("cannot find the shipped model (cylinder.msh), which comes with msh");
+    } else {
+        status = RunOnConvertedModel({FindViewer(), "the viewer (quillmere)", {}, false, {}}, in, command.ramp,
+                                     command.bands, options);
+    }
     if (status != 0 && SpeaksToNoTerminal()) {
         const std::string said = LastReport();
         NotifyOnDesktop("Quillmere cannot show " + Printable(in.empty() ? "the model" : in),

@@ -43,6 +43,21 @@ struct IsolatedImport {
 
 constexpr std::size_t kMaxErrorBytes = 4096;
 
+// The child's progress on msh's bar. The child reads untrusted files: only a
+// phase msh knows, at a fraction it can draw, reaches the terminal.
+class ProgressOnBar final : public ChildProgress {
+public:
+    explicit ProgressOnBar(ProgressBar& bar) : bar_(bar) {}
+    void Show(const std::string& phase, double fraction) override {
+        const bool known = phase == kReadingPhase || phase == kNormalsPhase || phase == kWritingPhase;
+        if (known && fraction >= 0 && fraction <= 1) bar_.Show(phase, fraction);
+    }
+    void Tick() override { bar_.Tick(); }
+
+private:
+    ProgressBar& bar_;
+};
+
 // What the child answers before it writes the mesh file.
 struct Answer {
     std::int64_t triangles, withFileNormals, withGeneratedNormals, points, lines, zeroArea;
@@ -66,7 +81,8 @@ Result<IsolatedImport> ReadAsIs(const std::string& path, const ImportLimits& lim
     result.meshFile = true;
     std::int32_t count = 0;
     if (!ReadMeshFile(path.c_str(), result.records, count))
-        return Failure{MeshFileHoldsItsRecords(path, count) ? OutOfMemory(limits) : "is not a complete mesh file"};
+        return Failure{MeshFileHoldsItsRecords(path, count) ? OutOfMemory(limits.memoryMiB)
+                                                            : "is not a complete mesh file"};
     return result;
 }
 
@@ -74,7 +90,7 @@ Result<IsolatedImport> Import(const std::string& path, UpAxis up, ParentChannel&
     Result<ModelImport> imported =
         ImportModel(path, up, [&](const char* phase, double fraction) { parent.SendProgress(phase, fraction); });
     // The importer catches its own failed allocations and says only this.
-    if (!imported && imported.reason() == std::bad_alloc().what()) return Failure{OutOfMemory(limits)};
+    if (!imported && imported.reason() == std::bad_alloc().what()) return Failure{OutOfMemory(limits.memoryMiB)};
     if (!imported) return Failure{imported.reason()};
     IsolatedImport result;
     result.model = std::move(*imported);
@@ -96,7 +112,7 @@ Result<IsolatedImport> ReadHere(const std::string& path, UpAxis up, const Framin
         }
         return result;
     } catch (const std::bad_alloc&) {
-        return Failure{OutOfMemory(limits)};
+        return Failure{OutOfMemory(limits.memoryMiB)};
     } catch (const std::exception& failure) {
         return Failure{std::string("the importer failed: ") + failure.what()};
     }
@@ -172,17 +188,19 @@ Result<ImportSummary> ImportInChild(const std::string& path, UpAxis up, const Fr
                                     const ImportLimits& limits, std::FILE* out, Status& written,
                                     const std::function<void()>& modelRead) {
     const int outFile = fileno(out);
-    IsolatedChild child(limits, [&](ParentChannel& parent) {
+    IsolatedChild child({limits.seconds, limits.memoryMiB}, [&](ParentChannel& parent) {
         // Never freed: the child ends once it has written, without spending
         // the time limit on freeing a large model.
         const auto* result = new Result<IsolatedImport>(ReadHere(path, up, framing, parent, limits));
         return AnswerAndWrite(*result, outFile, parent);
     }, outFile);
     bar.Show("reading", 0);  // the seconds count from here, whatever the importer reports
+    ProgressOnBar progress(bar);
     ImportSummary summary;
     std::string error;
     Frame frame;
-    bool answered = child.Next(frame, bar) && frame.kind == FrameKind::kAnswer && frame.bytes.size() == sizeof(Answer);
+    bool answered =
+        child.Next(frame, progress) && frame.kind == FrameKind::kAnswer && frame.bytes.size() == sizeof(Answer);
     if (answered) {
         const Answer& answer = *reinterpret_cast<const Answer*>(frame.bytes.data());
         error.assign(answer.error, std::min<std::size_t>(answer.errorLength, kMaxErrorBytes));
@@ -198,7 +216,7 @@ Result<ImportSummary> ImportInChild(const std::string& path, UpAxis up, const Fr
         summary.meshFile = answer.meshFile != 0;
         if (error.empty()) {
             if (modelRead) modelRead();
-            answered = child.Next(frame, bar) && frame.kind == FrameKind::kWritten;
+            answered = child.Next(frame, progress) && frame.kind == FrameKind::kWritten;
             if (answered && !frame.bytes.empty())
                 written = Failure{std::string(frame.bytes.begin(), frame.bytes.end())};
         }

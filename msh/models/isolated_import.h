@@ -1,5 +1,5 @@
-// A model, or a mesh file, read in a child process under limits
-// (isolated_child.h) and checked there as the viewer needs it.
+// A model, or a mesh file, read in a child process under limits (the
+// sandbox's isolated_child.h) and checked there as the viewer needs it.
 #pragma once
 
 #include <cstdint>
@@ -11,6 +11,9 @@
 #include "model_fit.h"
 #include "model_import.h"
 #include "progress_bar.h"
+
+// The phase of the child's writing of the mesh file, beside the importer's.
+inline constexpr char kWritingPhase[] = "writing";
 
 // What msh hears of an import ahead of its records.
 struct ImportSummary {

@@ -16,12 +16,19 @@ struct Answer {
     MeshInfo info;
 };
 
+// A description is quick: it shows no progress.
+class NoProgress final : public ChildProgress {
+public:
+    void Show(const std::string&, double) override {}
+    void Tick() override {}
+};
+
 }  // namespace
 
 std::vector<const MshOption*> DescriptionOptions() { return LimitOptions(); }
 
 Result<MeshFileDescription> DescribeMeshFile(const std::string& path, const ImportLimits& limits) {
-    IsolatedChild child(limits, [&](ParentChannel& parent) {
+    IsolatedChild child({limits.seconds, limits.memoryMiB}, [&](ParentChannel& parent) {
         Answer answer{};
         {
             std::list<Triangle> triangles;
@@ -33,10 +40,10 @@ Result<MeshFileDescription> DescribeMeshFile(const std::string& path, const Impo
         return parent.Send(FrameKind::kAnswer, &answer, sizeof answer);
     });
     MeshFileDescription description;
-    ProgressBar noBar(false);
+    NoProgress noProgress;
     Frame frame;
     const bool answered =
-        child.Next(frame, noBar) && frame.kind == FrameKind::kAnswer && frame.bytes.size() == sizeof(Answer);
+        child.Next(frame, noProgress) && frame.kind == FrameKind::kAnswer && frame.bytes.size() == sizeof(Answer);
     if (answered) {
         Answer answer;
         std::memcpy(&answer, frame.bytes.data(), sizeof answer);

@@ -5,6 +5,9 @@
 #include <filesystem>
 #include <optional>
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "bitmap_image.h"
 #include "build_install.h"
@@ -13,6 +16,7 @@
 #include "fixtures.h"
 #include "picture_compare.h"
 #include "program_run.h"
+#include "temporary_directory.h"
 #include "viewer_background.h"
 #include "window_program.h"
 
@@ -229,6 +233,34 @@ TEST_F(ViewerTest, MeshFileThatCannotBeLoadedEndsSilentlyWithStatusOne) {
         EXPECT_EQ(program.WaitForExit(), 1);
         EXPECT_EQ(program.Output(), "");
         EXPECT_EQ(program.Errors(), "");
+    }
+}
+
+// Without a display, or with one that is not there (no X server takes
+// display 4095 here), the viewer says so in the toolkit's one line and fails
+// before it reads anything.
+TEST(ViewerWithoutDisplay, SaysSoInTheToolkitsLineWithStatusOne) {
+    const struct {
+        const char* name;
+        std::vector<std::pair<std::string, std::string>> set;
+        std::vector<std::string> unset;
+        std::string line;
+    } cases[] = {
+        {"no DISPLAY", {}, {"DISPLAY"}, "Error: window toolkit: failed to open display ''\n"},
+        {"a dead one", {{"DISPLAY", ":4095"}}, {}, "Error: window toolkit: failed to open display ':4095'\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TemporaryDirectory directory;
+        RunOptions options;
+        options.folder = directory.path();
+        options.set = c.set;
+        options.unset = c.unset;
+        options.capture = Capture::kApart;
+        const RunResult run = RunProgram({VIEWER_PATH}, options);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.errors, c.line);
+        EXPECT_EQ(run.output, "");
     }
 }
 

@@ -9,6 +9,9 @@
 #include <csignal>
 #include <filesystem>
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "byte_files.h"
 #include "model_files.h"
@@ -70,16 +73,64 @@ TEST_F(ModelViewTest, AnInterruptEndsTheViewerAndRemovesTheFolder) {
     EXPECT_TRUE(TemporaryFolderGone());
 }
 
-// A viewer that ends before it reads the model (here for want of a display)
-// ends msh at once, in the viewer's own words, even with a model larger than
-// the pipe to the viewer holds: nothing of msh's keeps that pipe open.
+// A display that no X server takes here: named, but not there.
+constexpr char kDeadDisplay[] = ":4095";
+
+// Without a display msh says so itself before it converts anything (the
+// model here is not even there), and names what makes a picture without
+// one; either variable is enough for it to start the viewer.
+TEST(ModelView, WithNoDisplayNamedMshSaysSoAndConvertsNothing) {
+    const std::string noDisplay = "msh: view needs a display (neither DISPLAY nor WAYLAND_DISPLAY is set); msh render "
+                                  "IN OUT.png makes a picture without one\n";
+    const struct {
+        const char* name;
+        std::vector<std::pair<std::string, std::string>> set;
+        std::vector<std::string> unset;
+        bool mshSays;
+    } cases[] = {
+        {"neither", {}, {"DISPLAY", "WAYLAND_DISPLAY"}, true},
+        {"both empty", {{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}}, {}, true},
+        {"Wayland's alone", {{"WAYLAND_DISPLAY", "wayland-4095"}}, {"DISPLAY"}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TemporaryDirectory directory;
+        const std::string temporary = directory.File("tmp");
+        std::filesystem::create_directory(temporary);
+        const std::string model = directory.File("cube.obj");
+        RunOptions options;
+        options.set = c.set;
+        options.set.push_back({"TMPDIR", temporary});
+        options.unset = c.unset;
+        options.capture = Capture::kApart;
+        if (c.mshSays) {
+            const RunResult result = RunProgram({MSH_PATH, "view", directory.File("missing.obj")}, options);
+            EXPECT_EQ(result.status, 1);
+            EXPECT_EQ(result.errors, noDisplay);
+            EXPECT_EQ(result.output, "");
+            EXPECT_TRUE(std::filesystem::is_empty(temporary)) << "no private folder was made";
+        } else {
+            // Past msh's check, the viewer finds no X display: its own line.
+            WriteText(model, CubeAsObj(Cube({5, 5, 5}, 3), false));
+            const RunResult result = RunProgram({MSH_PATH, "view", model}, options);
+            EXPECT_EQ(result.status, 1);
+            EXPECT_NE(result.errors.find("failed to open display"), std::string::npos) << result.errors;
+        }
+    }
+}
+
+// A viewer that ends before it reads the model (here for want of the
+// display named) ends msh at once, in the viewer's own words, even with a
+// model larger than the pipe to the viewer holds: nothing of msh's keeps
+// that pipe open.
 TEST(ModelView, AViewerThatEndsBeforeReadingEndsMshAtOnce) {
     TemporaryDirectory directory;
     const std::string model = directory.File("grid.stl");
     WriteBytes(model, CubeAsBinaryStl(Grid(100)));
     RunOptions options;
-    options.unset = {"DISPLAY"};
-    options.set = {{"TMPDIR", directory.path()}};
+    options.set = {{"DISPLAY", kDeadDisplay}};
+    options.unset = {"WAYLAND_DISPLAY"};
+    options.set.push_back({"TMPDIR", directory.path()});
     options.capture = Capture::kApart;
     const RunResult result = RunProgram({MSH_PATH, "view", model, "--time-limit", "60"}, options);
     EXPECT_EQ(result.status, 1);
@@ -139,8 +190,11 @@ protected:
         const std::string fake = directory.File("notify-send");
         WriteText(fake, "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + notified + "'\n");
         std::filesystem::permissions(fake, std::filesystem::perms::owner_all);
-        options.set = {{"PATH", directory.path() + ":" + std::getenv("PATH")}, {"TMPDIR", directory.path()}};
-        options.unset = {"DISPLAY"};
+        // A display named, so that msh goes on to the model.
+        options.set = {{"PATH", directory.path() + ":" + std::getenv("PATH")},
+                       {"TMPDIR", directory.path()},
+                       {"DISPLAY", kDeadDisplay}};
+        options.unset = {"WAYLAND_DISPLAY"};
         options.capture = Capture::kApart;
     }
     std::string Notified() const {
@@ -164,6 +218,21 @@ TEST_F(DesktopNoticeTest, AFailureWithNoTerminalIsNotified) {
     EXPECT_EQ(result.errors, "msh: " + model + ": cannot open it: No such file or directory\n");
     EXPECT_EQ(Notified(), "--app-name=Quillmere\n--icon=quillmere\n--\nQuillmere cannot show " + model + "\n" + shown +
                               ": cannot open it: No such file or directory\n");
+}
+
+// So is msh's own line for a missing display, which it says before it
+// looks at the model.
+TEST_F(DesktopNoticeTest, NoDisplayWithNoTerminalIsNotified) {
+    const std::string model = directory.File("cube.obj");
+    options.set.pop_back();
+    options.unset.push_back("DISPLAY");
+    const RunResult result = RunProgram({MSH_PATH, "view", model}, options);
+    EXPECT_EQ(result.status, 1);
+    const std::string said = "view needs a display (neither DISPLAY nor WAYLAND_DISPLAY is set); msh render IN "
+                             "OUT.png makes a picture without one";
+    EXPECT_EQ(result.errors, "msh: " + said + "\n");
+    EXPECT_EQ(Notified(), "--app-name=Quillmere\n--icon=quillmere\n--\nQuillmere cannot show " + model + "\n" + said +
+                              "\n");
 }
 
 // On a terminal the line is seen where it is said: no notification. msh

@@ -77,13 +77,14 @@ protected:
         std::filesystem::create_directory(temporary);
         WriteText(directory.File("cube.obj"), CubeAsObj(Cube({0, 0, 0}, 1), false));
     }
-    // In the test's folder with no display, and msh's private folder in the
-    // test's own.
+    // In the test's folder with a display named that no X server takes here
+    // (so that view goes on to the import, but no window opens), and msh's
+    // private folder in the test's own.
     RunOptions Options(const std::vector<int>& ignoredSignals = {}) const {
         RunOptions options;
         options.folder = directory.path();
-        options.unset = {"DISPLAY"};
-        options.set = {{"TMPDIR", temporary}};
+        options.unset = {"WAYLAND_DISPLAY"};
+        options.set = {{"TMPDIR", temporary}, {"DISPLAY", ":4095"}};
         options.ignoredSignals = ignoredSignals;
         return options;
     }

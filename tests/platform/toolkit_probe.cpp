@@ -48,7 +48,11 @@ int main(int argc, char** argv) {
     const bool reshapeHandler = !(argc == 2 && std::strcmp(argv[1], "--no-reshape-handler") == 0);
     SetDisplayMode(kDisplayDoubleBuffer | kDisplayDepth16);
     SetWindowRect(0, 0, 400, 400);
-    OpenWindow("Toolkit probe");
+    const Status opened = OpenWindow("Toolkit probe");
+    if (!opened) {
+        std::fprintf(stderr, "Error: window toolkit: %s\n", opened.reason().c_str());
+        return 1;
+    }
     if (reshapeHandler) OnReshape(LogReshape);
     BindKey('A', FirstA);
     BindKey(kKeyLeft, Left);

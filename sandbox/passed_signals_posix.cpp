@@ -8,8 +8,9 @@
 #include <cerrno>
 #include <csignal>
 
-#include "temporary_files.h"
 #include <cstdlib>
+
+#include "temporary_files.h"
 
 namespace {
 
@@ -17,7 +18,7 @@ constexpr int kPassedSignals[] = {SIGINT, SIGTERM, SIGHUP};
 // The importer and the program that reads what it writes, or a batch's jobs.
 volatile sig_atomic_t g_children[kMostChildren] = {};
 volatile sig_atomic_t g_interruption = 0;
-bool g_pipeIgnoredAtStart = true;  // until IgnoreBrokenPipes says otherwise, msh has not touched it
+bool g_pipeIgnoredAtStart = true;  // until IgnoreBrokenPipes says otherwise, the program has not touched it
 
 void PassOn(int signal) {
     const int callersErrno = errno;
@@ -67,9 +68,9 @@ pid_t ForkTiedChild(int deathSignal) {
         for (int signal : kPassedSignals)
             if (!IsSignalIgnored(signal)) std::signal(signal, SIG_DFL);
         if (!g_pipeIgnoredAtStart) std::signal(SIGPIPE, SIG_DFL);
-        // A death signal ignored since msh started would not end the child.
+        // A death signal ignored since the parent started would not end the child.
         prctl(PR_SET_PDEATHSIG, IsSignalIgnored(deathSignal) ? SIGKILL : deathSignal);
-        // msh may have died before the prctl: then no death signal would come.
+        // The parent may have died before the prctl: then no death signal would come.
         if (getppid() != parent) _exit(1);
     } else if (child > 0) {
         for (volatile sig_atomic_t& slot : g_children)

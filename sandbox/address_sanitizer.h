@@ -1,6 +1,6 @@
 // Whether this build runs under AddressSanitizer, which reserves more
-// address space than any limit: the limits msh sets on its children are
-// left out there. GCC says so by a macro of its own, clang by a feature.
+// address space than any limit: the address-space limits set on children
+// are left out there. GCC says so by a macro of its own, clang by a feature.
 #pragma once
 
 #if defined(__SANITIZE_ADDRESS__)

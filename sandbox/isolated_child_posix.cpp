@@ -10,15 +10,17 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <new>
 
 #include "address_sanitizer.h"
-#include "model_import.h"
 #include "passed_signals.h"
-#include "report.h"
 
 namespace {
+
+// What the parent says when a signal ended the child.
+constexpr const char* kInterrupted = "the import was interrupted";
 
 struct FrameHead {
     FrameKind kind;
@@ -54,7 +56,7 @@ void CloseRange(unsigned first, unsigned last) {
     for (unsigned fd = first; fd <= end; ++fd) close(int(fd));
 }
 
-// A pipe end of msh's that the child held open would keep a reader or a
+// A pipe end of the parent's that the child held open would keep a reader or a
 // writer at its other end waiting; the child holds none but these two.
 void CloseAllBut(int channel, int kept) {
     const int keep[2] = {std::min(channel, kept), std::max(channel, kept)};
@@ -68,7 +70,7 @@ void CloseAllBut(int channel, int kept) {
 }
 
 // The child never returns: whatever happens in work, it only exits.
-[[noreturn]] void RunChild(int out, [[maybe_unused]] const ImportLimits& limits, const std::function<bool(ParentChannel&)>& work) {
+[[noreturn]] void RunChild(int out, [[maybe_unused]] const ChildLimits& limits, const std::function<bool(ParentChannel&)>& work) {
 #if !QUILLMERE_ADDRESS_SANITIZER
     const rlim_t bytes = rlim_t(limits.memoryMiB) << 20;
     const rlimit memory{bytes, bytes};
@@ -113,11 +115,44 @@ bool ParentChannel::SendProgress(const char* phase, double fraction) {
     return Send(FrameKind::kProgress, &progress, sizeof progress);
 }
 
-std::string OutOfMemory(const ImportLimits& limits) {
-    return "the importer ran out of memory (limit " + std::to_string(limits.memoryMiB) + " MiB)";
+std::string OutOfMemory(std::size_t memoryMiB) {
+    return "the importer ran out of memory (limit " + std::to_string(memoryMiB) + " MiB)";
 }
 
-IsolatedChild::IsolatedChild(const ImportLimits& limits, const std::function<bool(ParentChannel&)>& work, int kept)
+struct IsolatedChild::Process {
+    Process(const ChildLimits& limits, const std::function<bool(ParentChannel&)>& work, int kept);
+    bool Next(Frame& frame, ChildProgress& progress);
+    Status Finish(bool answered);
+    // Whether the child closes its end (as it does when it exits) before the
+    // deadline; whatever it still sends is dropped.
+    bool EndsInTime();
+    // The seconds of the time limit that the child has not yet run.
+    double Left();
+
+    ChildLimits limits_;
+    pid_t child_ = -1;
+    int channel_ = -1;
+    std::string startError_;
+    bool timedOut_ = false;
+    // The time the child has run: the wall time of the parent's turns, less
+    // those in which the child was stopped (Ctrl+Z, SIGSTOP) or came back
+    // from a stop, so that a stopped process group spends none of the limit.
+    double ran_ = 0, lastTurn_ = 0;  // seconds; the steady clock at the last turn
+    bool stopped_ = false;
+};
+
+IsolatedChild::IsolatedChild(const ChildLimits& limits, const std::function<bool(ParentChannel&)>& work, int kept)
+    : process_(std::make_unique<Process>(limits, work, kept)) {}
+
+IsolatedChild::~IsolatedChild() {
+    if (process_->child_ > 0) static_cast<void>(Finish(false));  // abandoned: no one asks how it ended
+}
+
+bool IsolatedChild::Next(Frame& frame, ChildProgress& progress) { return process_->Next(frame, progress); }
+
+Status IsolatedChild::Finish(bool answered) { return process_->Finish(answered); }
+
+IsolatedChild::Process::Process(const ChildLimits& limits, const std::function<bool(ParentChannel&)>& work, int kept)
     : limits_(limits) {
     int channel[2];
     if (pipe2(channel, O_CLOEXEC) != 0) {
@@ -140,11 +175,7 @@ IsolatedChild::IsolatedChild(const ImportLimits& limits, const std::function<boo
     lastTurn_ = Now();
 }
 
-IsolatedChild::~IsolatedChild() {
-    if (child_ > 0) static_cast<void>(Finish(false));  // abandoned: no one asks how it ended
-}
-
-bool IsolatedChild::Next(Frame& frame, ProgressBar& bar) {
+bool IsolatedChild::Process::Next(Frame& frame, ChildProgress& progress) {
     if (channel_ < 0) return false;
     FrameHead head{};
     std::size_t have = 0;
@@ -157,15 +188,11 @@ bool IsolatedChild::Next(Frame& frame, ProgressBar& bar) {
                 frame.kind = head.kind;
                 return true;
             }
-            ProgressFrame progress{};
-            if (frame.bytes.size() == sizeof progress) {
-                std::memcpy(&progress, frame.bytes.data(), sizeof progress);
-                progress.phase[sizeof progress.phase - 1] = '\0';
-                // The child reads untrusted files: only a phase msh knows,
-                // at a fraction it can draw, reaches the terminal.
-                const std::string phase = progress.phase;
-                const bool known = phase == kReadingPhase || phase == kNormalsPhase || phase == kWritingPhase;
-                if (known && progress.fraction >= 0 && progress.fraction <= 1) bar.Show(phase, progress.fraction);
+            ProgressFrame shown{};
+            if (frame.bytes.size() == sizeof shown) {
+                std::memcpy(&shown, frame.bytes.data(), sizeof shown);
+                shown.phase[sizeof shown.phase - 1] = '\0';
+                progress.Show(shown.phase, shown.fraction);
             }
             have = 0;
             frame.bytes.clear();
@@ -180,7 +207,7 @@ bool IsolatedChild::Next(Frame& frame, ProgressBar& bar) {
         const int ready = poll(&wait, 1, int(std::min(left, 1.0) * 1000) + 1);
         if (ready < 0 && errno != EINTR) return false;
         if (ready <= 0) {
-            bar.Tick();
+            progress.Tick();
             continue;
         }
         ssize_t got;
@@ -199,9 +226,7 @@ bool IsolatedChild::Next(Frame& frame, ProgressBar& bar) {
     }
 }
 
-// Whether the child closes its end (as it does when it exits) before the
-// deadline; whatever it still sends is dropped.
-bool IsolatedChild::EndsInTime() {
+bool IsolatedChild::Process::EndsInTime() {
     char ignored[4096];
     for (double left; (left = Left()) > 0;) {
         pollfd wait{channel_, POLLIN, 0};
@@ -216,7 +241,7 @@ bool IsolatedChild::EndsInTime() {
     return false;
 }
 
-double IsolatedChild::Left() {
+double IsolatedChild::Process::Left() {
     const double now = Now();
     bool stoppedMeanwhile = stopped_;
     // Each stop and each continuation is told once; the child's end is left
@@ -232,7 +257,7 @@ double IsolatedChild::Left() {
     return limits_.seconds - ran_;
 }
 
-Status IsolatedChild::Finish(bool answered) {
+Status IsolatedChild::Process::Finish(bool answered) {
     if (child_ <= 0) return Failure{startError_};
     // Unanswered, it may be stuck, or still writing to no one.
     if (!answered || !EndsInTime()) kill(child_, SIGKILL);
@@ -247,6 +272,6 @@ Status IsolatedChild::Finish(bool answered) {
         return Failure{"the importer crashed (signal " + std::to_string(WTERMSIG(status)) + ", with a memory limit of " +
                        std::to_string(limits_.memoryMiB) + " MiB)"};
     }
-    if (WIFEXITED(status) && WEXITSTATUS(status) != 0) return Failure{OutOfMemory(limits_)};
+    if (WIFEXITED(status) && WEXITSTATUS(status) != 0) return Failure{OutOfMemory(limits_.memoryMiB)};
     return Failure{"the importer stopped without an answer"};
 }
