@@ -41,6 +41,12 @@ void SetUpDrawing() {
     LoadShadeRamp();
 }
 
+void SetUpDrawing(ImageRecord ramp) {
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_TEXTURE_1D);
+    UploadShadeRamp(std::move(ramp));
+}
+
 void Reshape(std::int32_t width, std::int32_t height) {
     glViewport(0, 0, width, height);
     glMatrixMode(GL_PROJECTION);

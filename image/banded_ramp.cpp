@@ -19,6 +19,15 @@ std::vector<Rgb8> BandedRampRow(const RampBands& shown) {
     return row;
 }
 
+ImageRecord BandedRampImage(const RampBands& shown) {
+    ImageRecord image;
+    image.width = kRampWidth;
+    image.height = 1;
+    for (const Rgb8 texel : BandedRampRow(shown))
+        image.pixels.insert(image.pixels.end(), {texel.red, texel.green, texel.blue});
+    return image;
+}
+
 Status WriteRampFile(const std::string& fileName, const RampBands& shown) {
     return WriteBitmap24(fileName.c_str(), kRampWidth, 1, BandedRampRow(shown));
 }

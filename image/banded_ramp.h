@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "bitmap_writer.h"
+#include "image_record.h"
 #include "result.h"
 
 // The colours of the three bands as the viewer shows them.
@@ -22,6 +23,10 @@ constexpr int kRampWidth = 16;
 // The viewer shows the stored colours with red and blue exchanged, so they
 // are stored that way round.
 std::vector<Rgb8> BandedRampRow(const RampBands& shown);
+
+// The ramp as the bitmap reader decodes the file WriteRampFile writes of it:
+// for a program that draws with it without a file.
+ImageRecord BandedRampImage(const RampBands& shown);
 
 // Writes the ramp as a one-row 24-bit bitmap; WriteBitmap24's outcome.
 Status WriteRampFile(const std::string& fileName, const RampBands& shown);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 #include "bitmap_image.h"
 #include "cel_shading.h"
@@ -16,10 +17,12 @@ bool OpenGlTakesRamp(const ImageRecord& image) {
     return width != 0;
 }
 
-void LoadShadeRamp() {
-    g_rampImage = LoadBitmapImage(kRampFileName);
+namespace {
+
+// A new texture for the ramp, bound, in place of the one before: one
+// refused keeps no image.
+void MakeRampTexture() {
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    // A ramp made again starts from a new texture too: one refused keeps no image.
     if (g_rampTexture != 0) glDeleteTextures(1, &g_rampTexture);
     glGenTextures(1, &g_rampTexture);
     glBindTexture(GL_TEXTURE_1D, g_rampTexture);
@@ -27,6 +30,18 @@ void LoadShadeRamp() {
     glTexParameteri(GL_TEXTURE_1D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_1D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_1D, GL_TEXTURE_WRAP_S, GL_CLAMP);
+}
+
+void UploadRampImage() {
+    glTexImage1D(GL_TEXTURE_1D, 0, GL_RGB8, g_rampImage->width, 0, GL_BGR_EXT, GL_UNSIGNED_BYTE,
+                 g_rampImage->pixels.data());
+}
+
+}  // namespace
+
+void LoadShadeRamp() {
+    g_rampImage = LoadBitmapImage(kRampFileName);
+    MakeRampTexture();
     if (!g_rampImage) return;
     if (!OpenGlTakesRamp(*g_rampImage)) {
         std::fprintf(stderr, "Error: OpenGL refuses %s (%d pixels wide) as a shading ramp.\n", kRampFileName,
@@ -34,8 +49,13 @@ void LoadShadeRamp() {
         g_rampImage.reset();
         return;
     }
-    glTexImage1D(GL_TEXTURE_1D, 0, GL_RGB8, g_rampImage->width, 0, GL_BGR_EXT, GL_UNSIGNED_BYTE,
-                 g_rampImage->pixels.data());
+    UploadRampImage();
+}
+
+void UploadShadeRamp(ImageRecord image) {
+    g_rampImage = std::make_unique<ImageRecord>(std::move(image));
+    MakeRampTexture();
+    UploadRampImage();
 }
 
 std::vector<Rgb8> RampColoursDrawn(const ImageRecord& image) {

@@ -28,6 +28,10 @@ bool OpenGlTakesRamp(const ImageRecord& image);
 // (the pixels are RGB, the upload reads them as BGR).
 void LoadShadeRamp();
 
+// The same from image, which OpenGlTakesRamp has taken, read or made
+// without a file; it becomes g_rampImage.
+void UploadShadeRamp(ImageRecord image);
+
 // The colours that the shaded pass can draw with image as the ramp: the
 // texels of its first stored row that the levels, interpolated between
 // kShadeDark and kShadeBright, pick (s picks texel floor(s * width)) and the
