@@ -4,8 +4,16 @@
 // that size with the model's proportions, with --background transparent its
 // background see-through, with --turntable N a looping GIF of N turns. Reads
 // cylinder.msh and tex4.dib from the folder it starts in, as the viewer does,
-// but a picture is all it is for: anything that would spoil it ends the run
-// with one line "quillmere_render: FILE: what went wrong" and no OUT.
+// unless told where they come from: the mesh on standard input (--stdin-mesh
+// NAME), the ramp from a file where it is (--ramp FILE) or made of three
+// colours (--bands), for a program that hands it what it has (msh). A
+// picture is all it is for: anything that would spoil it ends the run with
+// one line "quillmere_render: FILE: what went wrong" (FILE as it was named,
+// the program's name as --speak-as gives it) and no OUT. With --ready-fd it
+// tells its caller once its context has taken the drawing area, before it
+// reads the mesh, so that a size it refuses costs no model.
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -14,11 +22,13 @@
 #include <new>
 #include <string>
 
+#include "banded_ramp.h"
 #include "bitmap_image.h"
 #include "file_names.h"
 #include "globals.h"
 #include "headless_output.h"
 #include "mesh_file.h"
+#include "printable.h"
 #include "render_options.h"
 #include "scene.h"
 #include "shade_ramp.h"
@@ -32,7 +42,7 @@ namespace {
 Turntable g_turntable;
 
 void Say(const std::string& message) {
-    std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, message.c_str());
+    std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, Printable(message).c_str());
 }
 
 // A file that spoils the picture: one line naming it, status 1.
@@ -49,19 +59,41 @@ void CheckOpens(const char* fileName) {
     std::fclose(file);
 }
 
-void LoadMesh() {
-    CheckOpens(kMeshFileName);
-    const Status read = ReadMeshFile(kMeshFileName, g_mesh.triangles, g_mesh.triangleCount);
+void LoadMesh(const RenderOptions& options) {
+    const char* name = options.stdinMeshName ? options.stdinMeshName : kMeshFileName;
+    Status read;
+    if (options.stdinMeshName) {
+        read = ReadMeshFile(stdin, g_mesh.triangles, g_mesh.triangleCount);
+    } else {
+        CheckOpens(kMeshFileName);
+        read = ReadMeshFile(kMeshFileName, g_mesh.triangles, g_mesh.triangleCount);
+    }
     // A model too large for the memory given is no fault of its file.
-    if (!read)
-        ExitWithError(kMeshFileName, read.reason() == kMeshFileOutOfMemory ? read.reason() : "is not a complete mesh file");
+    if (!read) ExitWithError(name, read.reason() == kMeshFileOutOfMemory ? read.reason() : "is not a complete mesh file");
 }
 
-ImageRecord ReadRamp() {
-    CheckOpens(kRampFileName);
-    Result<ImageRecord> read = ReadBitmapFile(kRampFileName);
-    if (!read) ExitWithError(kRampFileName, read.reason() == kBitmapNotOpened ? "cannot read it" : read.reason());
-    return std::move(*read);
+struct Ramp {
+    ImageRecord image;
+    std::string name;  // what its lines call it
+};
+
+Ramp ReadRamp(const RenderOptions& options) {
+    if (options.bands) return Ramp{BandedRampImage(*options.bands), "the ramp of --bands"};
+    const char* name = options.rampPath ? options.rampPath : kRampFileName;
+    CheckOpens(name);
+    Result<ImageRecord> read = ReadBitmapFile(name);
+    if (!read) ExitWithError(name, read.reason() == kBitmapNotOpened ? "cannot read it" : read.reason());
+    return Ramp{std::move(*read), name};
+}
+
+// The caller waiting on fd learns that the context took the drawing area:
+// a byte, then the end.
+void SayReady(int fd) {
+    if (fd < 0) return;
+    const char ready = '\n';
+    while (write(fd, &ready, 1) < 0 && errno == EINTR) {
+    }
+    close(fd);
 }
 
 // The event loop's one paint: every frame of the turntable.
@@ -80,20 +112,23 @@ int Render(const RenderOptions& options) {
     // A picture is the middle of a square drawing area of its larger side.
     const int side = std::max(options.width, options.height);
     if (options.cropped) CropFramesTo(options.width, options.height);
-    // The context first: it is made while msh may still be writing the mesh.
+    // The context first: a drawing area it can't take is said before any
+    // mesh is read, and its caller, told it took it, then imports the model.
     OpenViewerWindow(options.cropped ? side : options.width, options.cropped ? side : options.height);
-    LoadMesh();
-    const ImageRecord ramp = ReadRamp();
-    if (!OpenGlTakesRamp(ramp))
-        ExitWithError(kRampFileName, "OpenGL refuses it as a shading ramp (" + std::to_string(ramp.width) + " pixels wide)");
-    SetUpDrawing();
+    SayReady(options.readyFd);
+    LoadMesh(options);
+    Ramp ramp = ReadRamp(options);
+    if (!OpenGlTakesRamp(ramp.image))
+        ExitWithError(ramp.name.c_str(),
+                      "OpenGL refuses it as a shading ramp (" + std::to_string(ramp.image.width) + " pixels wide)");
+    const std::vector<Rgb8> colours = RampColoursDrawn(ramp.image);
+    SetUpDrawing(std::move(ramp.image));
     if (!options.turntableFrames) {
         WriteFramesTo(options.outPath);
         return RunEventLoop(DisplayFrame);
     }
     g_turntable = Turntable{options.outPath,       options.turntableFrames, options.yaw,
-                            DelayInHundredths(options.framesPerSecond), options.transparent,
-                            RampColoursDrawn(ramp)};
+                            DelayInHundredths(options.framesPerSecond), options.transparent, colours};
     return RunEventLoop(DrawTurntable);
 }
 
@@ -102,6 +137,8 @@ int Render(const RenderOptions& options) {
 int main(int argc, char** argv) {
     RemoveTemporariesOnSignals();  // a signal during the write leaves nothing beside OUT
     const RenderOptions options = ParseRenderOptions(argc, argv);
+    // Every line from here on, the toolkit's too, in its caller's name.
+    if (options.speakAs) program_invocation_short_name = const_cast<char*>(options.speakAs);  // argv's own
     try {
         return Render(options);
     } catch (const std::bad_alloc&) {

@@ -1,5 +1,7 @@
 #include "render_options.h"
 
+#include <fcntl.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
@@ -10,17 +12,20 @@
 #include <cstring>
 #include <string>
 
+#include "band_colours.h"
+#include "printable.h"
 #include "view_geometry.h"
 
 namespace {
 
 constexpr const char* kUsage =
-    "quillmere_render OUT.png|OUT.gif [--size WxH | --picture WxH] [--yaw DEG] [--pitch DEG]"
-    " [--background transparent] [--turntable N [--fps F]]";
+    "quillmere_render [--] OUT.png|OUT.gif [--size WxH | --picture WxH] [--yaw DEG] [--pitch DEG]"
+    " [--background transparent] [--turntable N [--fps F]] [--stdin-mesh NAME] [--ramp FILE.dib | --bands D,M,B]"
+    " [--speak-as PROGRAM] [--ready-fd FD]";
 
 // A command line that can't be used: one line, status 2.
 [[noreturn]] void ExitWithUsageError(const std::string& message) {
-    std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, message.c_str());
+    std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, Printable(message).c_str());
     std::exit(2);
 }
 
@@ -62,6 +67,17 @@ int ParseCount(const char* option, const char* text, int least, int most, const 
     return value;
 }
 
+// The number of a file descriptor open beside the standard streams.
+int ParseOpenDescriptor(const char* option, const char* text) {
+    int fd = -1;
+    const char* last = text + std::strlen(text);
+    const auto read = std::from_chars(text, last, fd);
+    if (read.ec != std::errc() || read.ptr != last || fd <= 2 || fcntl(fd, F_GETFD) < 0)
+        ExitWithUsageError(std::string(option) + " takes the number of an open file descriptor above 2, not \"" +
+                           text + "\"");
+    return fd;
+}
+
 bool Is(const char* argument, const char* option) { return !std::strcmp(argument, option); }
 
 void CheckOutput(const RenderOptions& options, bool sizeGiven, bool fpsGiven) {
@@ -77,20 +93,30 @@ void CheckOutput(const RenderOptions& options, bool sizeGiven, bool fpsGiven) {
         ExitWithUsageError(out + ": a GIF is written only of a --turntable; usage: " + kUsage);
     if (!gif && !EndsIn(out, ".png"))
         ExitWithUsageError(out + ": the output file's name must end in .png (or .gif); usage: " + kUsage);
+    if (options.rampPath && options.bands) ExitWithUsageError("--ramp and --bands exclude each other");
 }
 
 }  // namespace
 
 RenderOptions ParseRenderOptions(int argc, char** argv) {
     RenderOptions options;
-    bool sizeGiven = false, fpsGiven = false;
+    bool sizeGiven = false, fpsGiven = false, optionsEnded = false;
     for (int i = 1; i < argc; ++i) {
         const char* argument = argv[i];
-        const bool takesValue = Is(argument, "--size") || Is(argument, "--picture") || Is(argument, "--yaw") ||
-                                Is(argument, "--pitch") || Is(argument, "--background") ||
-                                Is(argument, "--turntable") || Is(argument, "--fps");
+        const bool takesValue = !optionsEnded &&
+                                (Is(argument, "--size") || Is(argument, "--picture") || Is(argument, "--yaw") ||
+                                 Is(argument, "--pitch") || Is(argument, "--background") ||
+                                 Is(argument, "--turntable") || Is(argument, "--fps") || Is(argument, "--stdin-mesh") ||
+                                 Is(argument, "--ramp") || Is(argument, "--bands") || Is(argument, "--speak-as") ||
+                                 Is(argument, "--ready-fd"));
         if (takesValue && i + 1 == argc) ExitWithUsageError(std::string(argument) + " needs a value; usage: " + kUsage);
-        if (Is(argument, "--size") || Is(argument, "--picture")) {
+        if ((optionsEnded || argument[0] != '-') && !options.outPath) {
+            options.outPath = argument;
+        } else if (optionsEnded) {
+            ExitWithUsageError(std::string("unexpected \"") + argument + "\"; usage: " + kUsage);
+        } else if (Is(argument, "--")) {
+            optionsEnded = true;
+        } else if (Is(argument, "--size") || Is(argument, "--picture")) {
             ParseSize(argument, argv[++i], options);
             (Is(argument, "--size") ? sizeGiven : options.cropped) = true;
         } else if (Is(argument, "--yaw")) {
@@ -107,8 +133,18 @@ RenderOptions ParseRenderOptions(int argc, char** argv) {
             options.framesPerSecond =
                 ParseCount(argument, argv[++i], kMinFramesPerSecond, kMaxFramesPerSecond, "frames a second");
             fpsGiven = true;
-        } else if (argument[0] != '-' && !options.outPath) {
-            options.outPath = argument;
+        } else if (Is(argument, "--stdin-mesh")) {
+            options.stdinMeshName = argv[++i];
+        } else if (Is(argument, "--ramp")) {
+            options.rampPath = argv[++i];
+        } else if (Is(argument, "--bands")) {
+            const Result<RampBands> bands = ParseBands(argv[++i]);
+            if (!bands) ExitWithUsageError(bands.reason());
+            options.bands = *bands;
+        } else if (Is(argument, "--speak-as")) {
+            options.speakAs = argv[++i];
+        } else if (Is(argument, "--ready-fd")) {
+            options.readyFd = ParseOpenDescriptor(argument, argv[++i]);
         } else {
             ExitWithUsageError(std::string("unexpected \"") + argument + "\"; usage: " + kUsage);
         }
