@@ -1,13 +1,12 @@
 // msh convert, view, render and thumbnail: the commands that take a model.
 #include "model_commands.h"
 
-#include <filesystem>
-
 #include "address_sanitizer.h"
 #include "batch_render.h"
 #include "converted_model_run.h"
 #include "desktop_notice.h"
 #include "model_conversion.h"
+#include "model_render.h"
 #include "out_file.h"
 #include "program_paths.h"
 #include "renderer_memory.h"
@@ -21,8 +20,8 @@ namespace {
 int View(const MshCommand& command, const ConvertOptions& options) {
     const std::string in = command.in.empty() ? FindShippedModel() : command.in;
     const int status = in.empty() ? (Report("cannot find the shipped model (cylinder.msh), which comes with msh"), 1)
-                                  : RunOnConvertedModel({FindViewer(), "the viewer (quillmere)", {}, false, {}}, in,
-                                                        command.ramp, command.bands, options);
+                                  : RunOnConvertedModel({FindViewer(), "the viewer (quillmere)", {}}, in, command.ramp,
+                                                        command.bands, options);
     if (status != 0 && SpeaksToNoTerminal()) {
         const std::string said = LastReport();
         NotifyOnDesktop("Quillmere cannot show " + Printable(in.empty() ? "the model" : in),
@@ -46,14 +45,9 @@ int RunModelCommand(const MshCommand& command) {
         const Status small = CheckThumbnailInput(command.in);
         if (!small) return Report(command.in, small.reason()), 1;
     }
-    // The renderer runs in the temporary folder: OUT is named from here.
     const Status writable = CheckOutFor(command.out);
     if (!writable) return Report(command.out, writable.reason()), 1;
-    std::error_code error;
-    const std::string out = std::filesystem::absolute(command.out, error).string();
-    if (error) return Report(command.out, error.message()), 1;
-    ProgramRun render{FindRenderer(), "the renderer (quillmere_render)", {out}, true, {{out, command.out}}};
-    render.args.insert(render.args.end(), command.renderArguments.begin(), command.renderArguments.end());
+    ProgramRun render{FindRenderer(), "the renderer (quillmere_render)", command.renderArguments};
     if (command.name == "thumbnail") render.seconds = kThumbnailRendererSeconds;
     // Mesa's threads as msh counts them; in software, an address space that
     // holds them (AddressSanitizer reserves more than any limit).
@@ -63,5 +57,5 @@ int RunModelCommand(const MshCommand& command) {
         render.environment.push_back(
             {"QUILLMERE_RENDER_ADDRESS_SPACE_MIB",
              std::to_string(RendererAddressSpaceMiB(command.renderArguments, options.limits.memoryMiB, threads))});
-    return RunOnConvertedModel(render, command.in, command.ramp, command.bands, options);
+    return RenderModel(render, command.in, command.out, command.ramp, command.bands, options);
 }

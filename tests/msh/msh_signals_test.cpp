@@ -147,7 +147,7 @@ TEST_P(MshSignalDuringTheImport, EndsItAndRemovesTheFolder) {
                           std::string("inject=openat:delay_enter=") + kDelay},
                          msh);
     const pid_t parent = Msh(*strace);
-    // The importer, a fork of msh's own (render starts its renderer beside it).
+    // The importer, a fork of msh's own (render's renderer waits beside it).
     ASSERT_TRUE(WaitUntil([&] { return ChildOf(parent, MSH_PATH) != 0; }, 30)) << strace->Errors();
     kill(parent, signal);
     EXPECT_EQ(strace->WaitForExit(60), -signal);
@@ -186,7 +186,7 @@ TEST_F(MshSignalsTest, AnIgnoredHangUpStaysIgnored) {
 // own, as above.
 struct ChildAtTheFork {
     std::vector<std::string> msh;
-    std::size_t children;  // render starts its renderer beside the importer
+    std::size_t children;  // render's import starts only once its renderer is ready
 };
 void PrintTo(const ChildAtTheFork& c, std::ostream* out) { *out << c.msh[0]; }
 
@@ -229,7 +229,7 @@ TEST_P(MshDiedAtItsFork, TheChildDoesNothing) {
 
 INSTANTIATE_TEST_SUITE_P(Command, MshDiedAtItsFork,
                          ::testing::Values(ChildAtTheFork{{"convert", "cube.obj", "out.msh"}, 1},
-                                           ChildAtTheFork{{"render", "cube.obj", "out.png"}, 2}),
+                                           ChildAtTheFork{{"render", "cube.obj", "out.png"}, 1}),
                          [](const ::testing::TestParamInfo<ChildAtTheFork>& info) { return info.param.msh[0]; });
 
 // A process group stopped (Ctrl+Z) while the import runs, for longer than
@@ -257,14 +257,15 @@ std::string OwnStartTime() {
     return field;
 }
 
-// msh killed outright (kill -9) mid-import leaves its private folder; the
-// next msh removes it, and with it only the folders of msh processes of this
-// machine that have ended: not a live one's, not another host's, not another
-// user's, not through a link.
+// msh view killed outright (kill -9) mid-import leaves its private folder;
+// the next msh view removes it, and with it only the folders of msh
+// processes of this machine that have ended: not a live one's, not another
+// host's, not another user's, not through a link. (The next one's model
+// fails before it would open a window: the folders are made before.)
 TEST_F(MshSignalsTest, AKilledMshsFolderGoesWithTheNextMsh) {
     auto strace = Traced({"-f", "-o", "/dev/null", "-P", directory.File("cube.obj"), "-e",
                           std::string("inject=openat:delay_enter=") + kDelay},
-                         {"render", "cube.obj", "out.png"});
+                         {"view", "cube.obj"});
     const pid_t killed = Msh(*strace);
     ASSERT_TRUE(WaitUntil([&] { return ChildOf(killed, MSH_PATH) != 0; }, 30)) << strace->Errors();
     kill(killed, SIGKILL);
@@ -297,8 +298,12 @@ TEST_F(MshSignalsTest, AKilledMshsFolderGoesWithTheNextMsh) {
     WriteText(directory.File("kept/tex4.dib"), "kept");
     std::filesystem::create_directory_symlink(directory.File("kept"), temporary + "/" + linked);
 
-    const RunResult next = RunMsh({"render", "cube.obj", "out.png"}, Options());
-    EXPECT_EQ(next.status, 0) << next.errors;
+    WriteText(directory.File("points.obj"), "v 0 0 0\nv 1 0 0\n");
+    RunOptions next = Options();
+    next.capture = Capture::kApart;
+    const RunResult viewed = RunMsh({"view", "points.obj"}, next);
+    EXPECT_EQ(viewed.status, 1);
+    EXPECT_EQ(viewed.errors, "msh: points.obj: it holds no triangles\n");
     std::set<std::string> after;
     for (const auto& entry : std::filesystem::directory_iterator(temporary)) after.insert(entry.path().filename());
     EXPECT_EQ(after, (std::set<std::string>{live, others, linked, foreign, unbooted}));
