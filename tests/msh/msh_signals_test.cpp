@@ -60,6 +60,11 @@ pid_t ChildOf(pid_t parent, const std::string& program = "") {
     return children.empty() ? 0 : children.front();
 }
 
+// The import of an msh render, a fork of msh's own, or 0. The renderer is
+// a fork of msh too until its exec, and the import starts only once the
+// renderer, a program of its own by then, is ready.
+pid_t RendersImporter(pid_t msh) { return ChildOf(msh, RENDER_PATH) != 0 ? ChildOf(msh, MSH_PATH) : 0; }
+
 bool HasTemporary(const std::string& folder) {
     for (const auto& entry : std::filesystem::directory_iterator(folder))
         if (entry.path().filename().string().find(".tmp-") != std::string::npos) return true;
@@ -135,7 +140,7 @@ INSTANTIATE_TEST_SUITE_P(Signal, MshSignalDuringTheWrite, ::testing::ValuesIn(kE
                          [](const ::testing::TestParamInfo<int>& info) { return std::string(sigabbrev_np(info.param)); });
 
 // While the importer opens the model (held back), a signal ends it, and msh
-// after it, with the private folder removed.
+// after it, with view's private folder removed.
 class MshSignalDuringTheImport : public MshSignalsTest,
                                  public ::testing::WithParamInterface<std::tuple<std::string, int>> {};
 
@@ -147,8 +152,10 @@ TEST_P(MshSignalDuringTheImport, EndsItAndRemovesTheFolder) {
                           std::string("inject=openat:delay_enter=") + kDelay},
                          msh);
     const pid_t parent = Msh(*strace);
-    // The importer, a fork of msh's own (render's renderer waits beside it).
-    ASSERT_TRUE(WaitUntil([&] { return ChildOf(parent, MSH_PATH) != 0; }, 30)) << strace->Errors();
+    // The importer, a fork of msh's own (render's beside its renderer).
+    const bool renders = command == "render";
+    const auto importer = [&] { return renders ? RendersImporter(parent) : ChildOf(parent, MSH_PATH); };
+    ASSERT_TRUE(WaitUntil([&] { return importer() != 0; }, 30)) << strace->Errors();
     kill(parent, signal);
     EXPECT_EQ(strace->WaitForExit(60), -signal);
     EXPECT_EQ(strace->Errors(), "msh: cube.obj: the import was interrupted\n");
@@ -172,7 +179,7 @@ TEST_F(MshSignalsTest, AnIgnoredHangUpStaysIgnored) {
                          {"render", "cube.obj", "out.png"}, {SIGHUP});
     const pid_t msh = Msh(*strace);
     pid_t importer = 0;
-    ASSERT_TRUE(WaitUntil([&] { return (importer = ChildOf(msh, MSH_PATH)) != 0; }, 30)) << strace->Errors();
+    ASSERT_TRUE(WaitUntil([&] { return (importer = RendersImporter(msh)) != 0; }, 30)) << strace->Errors();
     kill(msh, SIGHUP);
     kill(importer, SIGHUP);
     EXPECT_EQ(strace->WaitForExit(60), 0) << strace->Errors();
@@ -238,7 +245,7 @@ INSTANTIATE_TEST_SUITE_P(Command, MshDiedAtItsFork,
 TEST_F(MshSignalsTest, AStoppedGroupSpendsNoneOfTheTimeLimit) {
     WriteBytes(directory.File("grid.stl"), CubeAsBinaryStl(Grid(130)));  // about 200 thousand triangles
     WindowProgram msh({MSH_PATH, "render", "grid.stl", "out.png", "--time-limit", "5"}, Options());
-    ASSERT_TRUE(WaitUntil([&] { return ChildOf(msh.ProcessId(), MSH_PATH) != 0; }, 60)) << msh.Errors();
+    ASSERT_TRUE(WaitUntil([&] { return RendersImporter(msh.ProcessId()) != 0; }, 60)) << msh.Errors();
     kill(-msh.ProcessId(), SIGSTOP);
     const bool importInFlight = msh.Output().find(" triangles") == std::string::npos;
     // The stop itself must outlast the limit: that is what is tested.
