@@ -15,6 +15,11 @@ namespace {
 
 const Vector4 kLightTowardViewer{0.0f, 0.0f, 1.0f, 1.0f};  // eye space
 
+void EnableDepthAndRamp() {
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_TEXTURE_1D);
+}
+
 }  // namespace
 
 void SetUpScene() {
@@ -38,9 +43,13 @@ void ShowMesh(Mesh& mesh) {
 }
 
 void SetUpDrawing() {
-    glEnable(GL_DEPTH_TEST);
-    glEnable(GL_TEXTURE_1D);
+    EnableDepthAndRamp();
     LoadShadeRamp();
+}
+
+void SetUpDrawing(ImageRecord ramp) {
+    EnableDepthAndRamp();
+    UploadShadeRamp(std::move(ramp));
 }
 
 void Reshape(std::int32_t width, std::int32_t height) {

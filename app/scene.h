@@ -6,6 +6,7 @@
 // The mesh file the viewer draws, in the working directory.
 inline constexpr char kMeshFileName[] = "cylinder.msh";
 
+#include "image_record.h"
 #include "mesh.h"
 
 // Loads kMeshFileName into g_mesh (ending the process with status 1 if it
@@ -20,6 +21,8 @@ void ShowMesh(Mesh& mesh);
 // For the mesh in g_mesh: turns on depth testing and 1D texturing and makes
 // the shading ramp. Needs the window's GL context.
 void SetUpDrawing();
+// The same with ramp, which OpenGlTakesRamp has taken, as the shading ramp.
+void SetUpDrawing(ImageRecord ramp);
 // Viewport to the drawing area; a fixed frustum, so a non-square window
 // stretches the picture.
 void Reshape(std::int32_t width, std::int32_t height);

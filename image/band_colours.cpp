@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <vector>
 
 #include "colour_names.h"
@@ -61,4 +62,12 @@ Result<RampBands> ParseBands(const std::string& text) {
         colours[i] = *colour;
     }
     return RampBands{colours[0], colours[1], colours[2]};
+}
+
+std::string BandsText(const RampBands& bands) {
+    char text[sizeof "#rrggbb,#rrggbb,#rrggbb"];
+    std::snprintf(text, sizeof text, "#%02x%02x%02x,#%02x%02x%02x,#%02x%02x%02x", bands.dark.red, bands.dark.green,
+                  bands.dark.blue, bands.middle.red, bands.middle.green, bands.middle.blue, bands.bright.red,
+                  bands.bright.green, bands.bright.blue);
+    return text;
 }

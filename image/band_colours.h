@@ -11,3 +11,7 @@
 // failure's reason names the bad part: the whole text when it holds other
 // than three colours, else the first colour that is none.
 Result<RampBands> ParseBands(const std::string& text);
+
+// The three colours as "#rrggbb,#rrggbb,#rrggbb", which ParseBands reads
+// back as they are: how msh hands the bands to the renderer.
+std::string BandsText(const RampBands& bands);

@@ -43,17 +43,13 @@ bool WriteWord(std::FILE* stream, std::uint32_t word) {
 
 // Both containers fill the same way: storage grows per record read.
 template <typename Triangles>
-Status ReadRecords(const char* fileName, Triangles& triangles, std::int32_t& triangleCount) {
-    errno = 0;
-    InputFile file(OpenFile(fileName, "rb"));
-    if (!file) return Failure{WithSystemReason("cannot open it")};
-
+Status ReadRecords(std::FILE* stream, Triangles& triangles, std::int32_t& triangleCount) {
     const Failure noHeader{"is not a mesh file (no magic or no count)"};
     const Failure outOfMemory{kMeshFileOutOfMemory};
     std::uint32_t magic;
-    if (!ReadWord(file.get(), magic) || magic != kMeshFileMagic) return noHeader;
+    if (!ReadWord(stream, magic) || magic != kMeshFileMagic) return noHeader;
     std::uint32_t count;
-    if (!ReadWord(file.get(), count)) return noHeader;
+    if (!ReadWord(stream, count)) return noHeader;
     triangleCount = static_cast<std::int32_t>(count);
 
     triangles.clear();
@@ -66,7 +62,7 @@ Status ReadRecords(const char* fileName, Triangles& triangles, std::int32_t& tri
     std::int64_t remaining = triangleCount > 0 ? triangleCount : 0;
     while (remaining > 0) {
         const std::size_t wanted = remaining < std::int64_t(kRecordsPerRead) ? std::size_t(remaining) : kRecordsPerRead;
-        const std::size_t got = std::fread(block.get(), sizeof(Triangle), wanted, file.get());
+        const std::size_t got = std::fread(block.get(), sizeof(Triangle), wanted, stream);
         for (std::size_t i = 0; i < got; ++i) {
             Triangle triangle;
             DecodeWords(&block[i * sizeof(Triangle)], &triangle, kWordsPerTriangle);
@@ -82,6 +78,14 @@ Status ReadRecords(const char* fileName, Triangles& triangles, std::int32_t& tri
     return {};
 }
 
+template <typename Triangles>
+Status ReadRecords(const char* fileName, Triangles& triangles, std::int32_t& triangleCount) {
+    errno = 0;
+    InputFile file(OpenFile(fileName, "rb"));
+    if (!file) return Failure{WithSystemReason("cannot open it")};
+    return ReadRecords(file.get(), triangles, triangleCount);
+}
+
 }  // namespace
 
 Status ReadMeshFile(const char* fileName, std::list<Triangle>& triangles, std::int32_t& triangleCount) {
@@ -90,6 +94,10 @@ Status ReadMeshFile(const char* fileName, std::list<Triangle>& triangles, std::i
 
 Status ReadMeshFile(const char* fileName, std::vector<Triangle>& triangles, std::int32_t& triangleCount) {
     return ReadRecords(fileName, triangles, triangleCount);
+}
+
+Status ReadMeshFile(std::FILE* stream, std::list<Triangle>& triangles, std::int32_t& triangleCount) {
+    return ReadRecords(stream, triangles, triangleCount);
 }
 
 MeshFileWriter::MeshFileWriter(std::FILE* stream, std::int32_t count)

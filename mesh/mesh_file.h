@@ -27,6 +27,9 @@ inline constexpr char kMeshFileOutOfMemory[] = "there is not enough memory to re
 Status ReadMeshFile(const char* fileName, std::list<Triangle>& triangles, std::int32_t& triangleCount);
 // The same into contiguous storage, which grows in the same way.
 Status ReadMeshFile(const char* fileName, std::vector<Triangle>& triangles, std::int32_t& triangleCount);
+// The same from stream, open for reading at the file's start (a pipe too),
+// which stays the caller's.
+Status ReadMeshFile(std::FILE* stream, std::list<Triangle>& triangles, std::int32_t& triangleCount);
 
 // A mesh file written as its records come into stream, an open file not yet
 // written to, for a writer that knows their number first: the header, which

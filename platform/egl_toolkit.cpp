@@ -22,6 +22,7 @@
 #include "headless_output.h"
 #include "opengl.h"
 #include "png_file.h"
+#include "printable.h"
 #include "toolkit.h"
 #include "toolkit_backend.h"
 
@@ -35,9 +36,9 @@ std::string g_pngPath;
 PresentedFrame g_frame;
 
 // A failure after the window has opened, in the shape of the program's own
-// lines, which a program running it may rewrite as its own.
+// lines, in the name it speaks by (its caller's, when it speaks for one).
 [[noreturn]] void ExitWithError(const std::string& message) {
-    std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, message.c_str());
+    std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, Printable(message).c_str());
     std::exit(1);
 }
 

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <set>
 
+#include "band_colours.h"
 #include "file_names.h"
 #include "whole_number.h"
 
@@ -63,6 +64,38 @@ const RenderOption kFramesPerSecond{"--fps", "F", [](const std::string& text, Re
                                         return read;
                                     }};
 
+// A name given as it is: any text but none.
+Status ReadName(const char* option, const std::string& text, std::string& name) {
+    if (text.empty()) return Failure{std::string(option) + " names nothing"};
+    name = text;
+    return {};
+}
+
+const RenderOption kStdinMesh{"--stdin-mesh", "NAME", [](const std::string& text, RenderRequest& request) {
+                                  return ReadName("--stdin-mesh", text, request.stdinMeshName);
+                              }};
+const RenderOption kRamp{"--ramp", "FILE.dib", [](const std::string& text, RenderRequest& request) {
+                             return ReadName("--ramp", text, request.rampPath);
+                         }};
+const RenderOption kBands{"--bands", "DARK,MIDDLE,BRIGHT", [](const std::string& text, RenderRequest& request) {
+                              Result<RampBands> bands = ParseBands(text);
+                              if (!bands) return Status(Failure{bands.reason()});
+                              request.bands = *bands;
+                              return Status();
+                          }};
+const RenderOption kSpeakAs{"--speak-as", "PROGRAM", [](const std::string& text, RenderRequest& request) {
+                                return ReadName("--speak-as", text, request.speakAs);
+                            }};
+const RenderOption kReadyFd{"--ready-fd", "FD", [](const std::string& text, RenderRequest& request) {
+                                int fd = -1;
+                                const char* last = text.data() + text.size();
+                                const auto read = std::from_chars(text.data(), last, fd);
+                                if (read.ec != std::errc() || read.ptr != last || fd <= 2)
+                                    return Status(Failure{ReadyFdMistake(text)});
+                                request.readyFd = fd;
+                                return Status();
+                            }};
+
 // A float's text that strtof reads back as the same float.
 std::string FloatText(float value) {
     char text[32];
@@ -71,10 +104,10 @@ std::string FloatText(float value) {
 }
 
 std::string Usage() {
-    std::string usage = "quillmere_render OUT.png|OUT.gif";
+    std::string usage = "quillmere_render";
     for (const RenderOption& option : RendererOptions())
         usage += std::string(" [") + option.name + " " + option.value + "]";
-    return usage;
+    return usage + " [--] OUT.png|OUT.gif";
 }
 
 }  // namespace
@@ -95,8 +128,12 @@ const std::vector<RenderOption>& RendererOptions() {
              return ReadSize("--size", text, request, false);
          }},
         {"--picture", "WxH", ReadPicture},
-        kYaw, kPitch, kBackground, kTurntable, kFramesPerSecond};
+        kYaw, kPitch, kBackground, kTurntable, kFramesPerSecond, kStdinMesh, kRamp, kBands, kSpeakAs, kReadyFd};
     return options;
+}
+
+std::string ReadyFdMistake(const std::string& text) {
+    return "--ready-fd takes the number of an open file descriptor above 2, not '" + text + "'";
 }
 
 Status CheckPictureFile(const RenderRequest& request) {
@@ -113,15 +150,19 @@ Status CheckPictureFile(const RenderRequest& request) {
 
 Result<RenderRequest> ParseRenderRequest(const std::vector<std::string>& args) {
     RenderRequest request;
-    bool outGiven = false;
+    bool outGiven = false, optionsEnded = false;
     std::set<std::string> given;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& argument = args[i];
+        if (argument == "--" && !optionsEnded) {
+            optionsEnded = true;
+            continue;
+        }
         const RenderOption* option = nullptr;
         for (const RenderOption& o : RendererOptions())
-            if (argument == o.name) option = &o;
+            if (argument == o.name && !optionsEnded) option = &o;
         if (!option) {
-            if (argument.rfind("-", 0) == 0 || outGiven)
+            if ((argument.rfind("-", 0) == 0 && !optionsEnded) || outGiven)
                 return Failure{"unexpected \"" + argument + "\"; usage: " + Usage()};
             request.out = argument;
             outGiven = true;
@@ -135,6 +176,7 @@ Result<RenderRequest> ParseRenderRequest(const std::vector<std::string>& args) {
     if (!outGiven) return Failure{"no output file; usage: " + Usage()};
     if (request.out.empty()) return Failure{"the output file's name is empty; usage: " + Usage()};
     if (given.count("--size") && given.count("--picture")) return Failure{"--size and --picture exclude each other"};
+    if (given.count("--ramp") && given.count("--bands")) return Failure{"--ramp and --bands exclude each other"};
     const Status file = CheckPictureFile(request);
     if (!file) return Failure{file.reason()};
     return request;
@@ -142,7 +184,7 @@ Result<RenderRequest> ParseRenderRequest(const std::vector<std::string>& args) {
 
 std::vector<std::string> RendererArguments(const RenderRequest& request) {
     const RenderRequest defaults;
-    std::vector<std::string> args{request.out};
+    std::vector<std::string> args;
     if (request.width != defaults.width || request.height != defaults.height || request.cropped)
         args.insert(args.end(), {request.cropped ? "--picture" : "--size",
                                  std::to_string(request.width) + "x" + std::to_string(request.height)});
@@ -151,5 +193,11 @@ std::vector<std::string> RendererArguments(const RenderRequest& request) {
     if (request.transparent) args.insert(args.end(), {"--background", "transparent"});
     if (request.turntableFrames > 0) args.insert(args.end(), {"--turntable", std::to_string(request.turntableFrames)});
     if (request.framesPerSecond) args.insert(args.end(), {"--fps", std::to_string(*request.framesPerSecond)});
+    if (!request.stdinMeshName.empty()) args.insert(args.end(), {"--stdin-mesh", request.stdinMeshName});
+    if (!request.rampPath.empty()) args.insert(args.end(), {"--ramp", request.rampPath});
+    if (request.bands) args.insert(args.end(), {"--bands", BandsText(*request.bands)});
+    if (!request.speakAs.empty()) args.insert(args.end(), {"--speak-as", request.speakAs});
+    if (request.readyFd >= 0) args.insert(args.end(), {"--ready-fd", std::to_string(request.readyFd)});
+    args.insert(args.end(), {"--", request.out});  // OUT, whatever it looks like
     return args;
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "animation_timing.h"
+#include "banded_ramp.h"
 #include "result.h"
 
 struct RenderRequest {
@@ -21,6 +22,15 @@ struct RenderRequest {
     bool transparent = false;  // --background transparent
     int turntableFrames = 0;   // 0: one picture
     std::optional<int> framesPerSecond;  // a turntable's, when given
+
+    // Where the mesh and the ramp come from, for a program that hands the
+    // renderer what it has (msh): without them, cylinder.msh and tex4.dib in
+    // the working directory, as the viewer reads them.
+    std::string stdinMeshName;       // --stdin-mesh NAME: the mesh on standard input, said as NAME
+    std::string rampPath;            // --ramp FILE: read where it is and said as named
+    std::optional<RampBands> bands;  // --bands DARK,MIDDLE,BRIGHT: the ramp of those colours
+    std::string speakAs;             // --speak-as PROGRAM: the name its lines start with
+    int readyFd = -1;  // --ready-fd FD: told (a byte, then its end) once the context takes the drawing area
 
     int FramesPerSecond() const { return framesPerSecond.value_or(kDefaultFramesPerSecond); }
 };
@@ -38,8 +48,13 @@ struct RenderOption {
 const std::vector<RenderOption>& PictureOptions();
 
 // The renderer's: the same, but --size is the drawing area and --picture the
-// picture.
+// picture; and where its mesh and ramp come from, by which names it speaks of
+// them and of itself, and where it says that its context is ready.
 const std::vector<RenderOption>& RendererOptions();
+
+// The mistake of a --ready-fd of text that names no descriptor open beside
+// the standard streams, which only the renderer's process can see.
+std::string ReadyFdMistake(const std::string& text);
 
 // The file matches the request: OUT (when named: a batch names each model's
 // later) ends in .png or .gif, any case, and in .gif exactly for a
@@ -48,7 +63,8 @@ Status CheckPictureFile(const RenderRequest& request);
 
 // The renderer's arguments (argv without the program), checked whole: OUT
 // and the options of RendererOptions(), each at most once, --size or
-// --picture. Fails with the one line that names the mistake.
+// --picture, --ramp or --bands; "--" ends the options, and OUT follows it.
+// Fails with the one line that names the mistake.
 Result<RenderRequest> ParseRenderRequest(const std::vector<std::string>& args);
 
 // The arguments that ParseRenderRequest reads back as request, for msh to

@@ -7,7 +7,7 @@
 #include "command_table.h"
 #include "file_arguments.h"
 #include "model_options.h"
-#include "renderer_run.h"
+#include "model_render.h"
 #include "whole_number.h"
 
 namespace {

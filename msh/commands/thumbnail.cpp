@@ -5,7 +5,7 @@
 
 #include "command_table.h"
 #include "file_arguments.h"
-#include "renderer_run.h"
+#include "model_render.h"
 #include "report.h"
 #include "whole_number.h"
 

@@ -44,7 +44,7 @@ int Run(const MshCommand& command) {
     } else if (in.empty()) {
         Report("cannot find the shipped model (cylinder.msh), which comes with msh");
     } else {
-        status = RunOnConvertedModel({FindViewer(), "the viewer (quillmere)", {}, false, {}}, in, command.ramp,
+        status = RunOnConvertedModel({FindViewer(), "the viewer (quillmere)", {}}, in, command.ramp,
                                      command.bands, options);
     }
     if (status != 0 && SpeaksToNoTerminal()) {

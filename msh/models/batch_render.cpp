@@ -19,7 +19,7 @@
 #include <thread>
 
 #include "batch_names.h"
-#include "converted_model_run.h"
+#include "model_program.h"
 #include "out_file.h"
 #include "passed_signals.h"
 #include "private_folder.h"

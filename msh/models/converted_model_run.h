@@ -1,35 +1,13 @@
-// msh view and msh render: a model converted into a private temporary folder
-// with the ramp, a program run there on it, the folder removed afterwards.
+// msh view: a model converted into a private temporary folder with the
+// ramp, the viewer run there on it, the folder removed afterwards.
 #pragma once
 
 #include <optional>
 #include <string>
-#include <utility>
-#include <vector>
 
 #include "banded_ramp.h"
 #include "model_conversion.h"
-
-struct ProgramRun {
-    std::string program;
-    const char* name;  // how msh names the program when it can't find it
-    std::vector<std::string> args;
-    // Whether msh reads the program's standard error and says its
-    // "quillmere_render: FILE: ..." lines as its own, naming the user's
-    // files; those in renamed are the names the program sees, with the
-    // user's for each.
-    bool speaksThroughMsh = false;
-    std::vector<std::pair<std::string, std::string>> renamed;
-    // Seconds after its start when the program is stopped (by SIGALRM), and
-    // msh fails; 0: no limit.
-    unsigned seconds = 0;
-    // Variables set for the program alone.
-    std::vector<std::pair<std::string, std::string>> environment = {};
-};
-
-// A ramp the viewer could not read would only turn the model white: msh
-// says so and stops instead. Fails saying why.
-Status CheckRamp(const std::string& ramp);
+#include "model_program.h"
 
 // Converts in (as cylinder.msh) into a new private folder beside the ramp
 // (tex4.dib: the ramp of bands when given, else a copy of rampPath or, when
@@ -39,5 +17,5 @@ Status CheckRamp(const std::string& ramp);
 // line when the model, the ramp or the program can't be had. When msh is
 // interrupted (and the signal passed on to the program), it removes the
 // folder and ends by the same signal.
-int RunOnConvertedModel(ProgramRun run, const std::string& in, const std::string& rampPath,
+int RunOnConvertedModel(const ProgramRun& run, const std::string& in, const std::string& rampPath,
                         const std::optional<RampBands>& bands, const ConvertOptions& options);

@@ -6,6 +6,7 @@
 #include <signal.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -244,6 +245,9 @@ TEST_F(RenderTest, BadCommandLineOrOutputEndsWithOneLineAndNoPicture) {
         {"output in a missing folder", {"missing/out.png"}, 1,
          "missing/out.png: cannot write it: " + std::string(std::strerror(ENOENT))},
         {"output a folder", {"folder.png"}, 1, "folder.png: cannot write it: " + std::string(std::strerror(EISDIR))},
+        // Only the renderer's process sees which descriptors are open.
+        {"ready on no open descriptor", {"out.png", "--ready-fd", "999"}, 2,
+         "--ready-fd takes the number of an open file descriptor above 2, not '999'"},
     };
     const std::set<std::string> before = Entries();
     for (const auto& c : cases) {
@@ -345,6 +349,100 @@ TEST_F(RenderTest, UnusableDataFileEndsWithOneLineNamingItAndNoPicture) {
         EXPECT_EQ(run.status, 1);
         EXPECT_EQ(run.errors, "quillmere_render: " + c.line + "\n");
         EXPECT_EQ(Entries(), before);
+    }
+}
+
+// The renderer as msh starts it: its standard input from the file input and
+// descriptor 3 open on the file "ready", both in folder, where it runs.
+RunResult RenderAsMshStartsIt(const std::string& folder, const std::string& input,
+                              const std::vector<std::string>& arguments) {
+    std::vector<std::string> args{"sh", "-c", "input=$1; shift; exec \"$0\" \"$@\" <\"$input\" 3>ready",
+                                  RENDER_PATH, input};
+    args.insert(args.end(), arguments.begin(), arguments.end());
+    RunOptions options;
+    options.folder = folder;
+    options.capture = Capture::kApart;
+    return RunProgram(args, options);
+}
+
+// Told where its mesh and its ramp come from, in a folder of no data files,
+// the renderer draws what it draws of the data files in its folder, byte for
+// byte: the mesh on its standard input, the ramp read where it is or made of
+// the shipped ramp's colours; it says on descriptor 3 that its context took
+// the drawing area.
+TEST_F(RenderTest, ToldItsSourcesItDrawsThePictureOfTheDataFiles) {
+    UseShippedFiles();
+    ASSERT_EQ(Render({"files.png", "--yaw", "30", "--pitch", "20"}).status, 0);
+    ReadOutput("files.png");
+    const std::string told = directory.File("told");
+    fs::create_directory(told);
+    fs::copy_file(ShippedMeshPath(), told + "/model");
+    const struct {
+        const char* name;
+        std::vector<std::string> ramp;
+    } cases[] = {
+        {"ramp.png", {"--ramp", ShippedRampPath()}},
+        {"bands.png", {"--bands", "#7a3a2e,#e88836,#ffda80"}},  // the shipped ramp's
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> args{c.name, "--yaw", "30", "--pitch", "20", "--stdin-mesh", "model.obj"};
+        args.insert(args.end(), c.ramp.begin(), c.ramp.end());
+        args.insert(args.end(), {"--ready-fd", "3"});
+        const RunResult run = RenderAsMshStartsIt(told, "model", args);
+        EXPECT_EQ(run.status, 0) << run.errors;
+        EXPECT_EQ(run.errors, "");
+        const Bytes ready = ReadBytes(told + "/ready");
+        EXPECT_EQ(std::string(ready.begin(), ready.end()), "\n");
+        EXPECT_EQ(ReadBytes(told + "/" + c.name), ReadBytes(directory.File("files.png")));
+    }
+    EXPECT_FALSE(fs::exists(told + "/cylinder.msh"));
+    EXPECT_FALSE(fs::exists(told + "/tex4.dib"));
+}
+
+// Its lines name the mesh and the ramp as it was told, in the name it was
+// told to speak by, a name's control characters escaped; a drawing area its
+// context refuses is said before it says that it is ready, and the rest after.
+TEST_F(RenderTest, ToldItsSourcesItNamesThemAsTold) {
+    const std::string cut = directory.File("cut.msh");
+    const Bytes shipped = ReadBytes(ShippedMeshPath());
+    WriteBytes(cut, Bytes(shipped.begin(), shipped.begin() + 100));
+    fs::copy_file(ShippedMeshPath(), directory.File("whole.msh"));
+    WriteBytes(directory.File("wide.dib"), TooWideRamp());
+    WriteBytes(directory.File("bad.dib"), Bytes{'n', 'o', 't', ' ', 'a', ' ', 'D', 'I', 'B'});
+    const std::vector<std::string> bands{"--bands", "red,green,blue"};
+    const struct {
+        const char* name;
+        const char* input;
+        std::string meshName;
+        std::vector<std::string> arguments;
+        std::string line;
+        const char* ready;
+    } cases[] = {
+        {"mesh cut short", "cut.msh", "my model.obj", bands, "msh: my model.obj: is not a complete mesh file\n", "\n"},
+        {"mesh named with controls", "cut.msh", "e\033]0;x\a.obj", bands,
+         "msh: e\\x1B]0;x\\x07.obj: is not a complete mesh file\n", "\n"},
+        {"ramp missing", "whole.msh", "my model.obj", {"--ramp", "missing.dib"},
+         "msh: missing.dib: cannot open it: " + std::string(std::strerror(ENOENT)) + "\n", "\n"},
+        {"ramp damaged", "whole.msh", "my model.obj", {"--ramp", "bad.dib"},
+         "msh: bad.dib: Unknown DIB file format.\n", "\n"},
+        {"ramp too wide", "whole.msh", "my model.obj", {"--ramp", "wide.dib"},
+         "msh: wide.dib: OpenGL refuses it as a shading ramp (100000 pixels wide)\n", "\n"},
+        {"size beyond the context", "cut.msh", "my model.obj", {"--picture", "100000x400", "--bands", "red,green,blue"},
+         "msh: a 100000x400 picture needs a 100000x100000 drawing area, beyond this context, which takes 1x1 to ", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> args{"--speak-as", "msh", "--stdin-mesh", c.meshName};
+        args.insert(args.end(), c.arguments.begin(), c.arguments.end());
+        args.insert(args.end(), {"--ready-fd", "3", "--", "-out.png"});
+        const RunResult run = RenderAsMshStartsIt(directory.path(), c.input, args);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.errors.substr(0, c.line.size()), c.line);
+        EXPECT_EQ(std::count(run.errors.begin(), run.errors.end(), '\n'), 1) << run.errors;
+        const Bytes ready = ReadBytes(directory.File("ready"));
+        EXPECT_EQ(std::string(ready.begin(), ready.end()), c.ready);
+        EXPECT_FALSE(fs::exists(directory.File("-out.png")));
     }
 }
 

@@ -324,20 +324,63 @@ TEST_F(ModelRenderTest, BadInputEndsWithOneErrorLineAndNoPicture) {
         EXPECT_FALSE(std::filesystem::exists(directory.File("out.png")));
         EXPECT_TRUE(TemporaryFolderGone());
     }
-    // Beyond what the context takes: the renderer's word, with the size in
-    // it, once. The renderer ends before it reads the model, which is larger
-    // than the pipe to it holds: the import is still writing.
-    WriteBytes(directory.File("grid.stl"), CubeAsBinaryStl(Grid(100)));
-    const RunResult huge = Msh({"render", "grid.stl", "out.png", "--size", "100000x400"}, directory.path());
-    EXPECT_EQ(huge.status, 1);
-    EXPECT_EQ(huge.errors.rfind("msh: a 100000x400 picture needs a 100000x100000 drawing area, beyond this context", 0),
-              0u)
-        << huge.errors;
-    EXPECT_EQ(std::count(huge.errors.begin(), huge.errors.end(), '\n'), 1) << huge.errors;
     for (const auto& entry : std::filesystem::directory_iterator(directory.path())) {
         const std::string name = entry.path().filename().string();
         EXPECT_TRUE(name.rfind("folder.", 0) == 0 || name.find(".png") == std::string::npos) << entry.path();
     }
+}
+
+// A size beyond what the renderer's context takes is its word, with the
+// size in it, in one line, before the import starts: a model that imports
+// whole is never read (no line of it), and one whose import would fail
+// never gets to say so.
+TEST_F(ModelRenderTest, ASizeTheContextRefusesEndsBeforeTheImport) {
+    WriteBytes(directory.File("grid.stl"), CubeAsBinaryStl(Grid(100)));
+    WriteText(directory.File("points.obj"), "v 0 0 0\nv 1 0 0\n");  // it holds no triangles
+    const struct {
+        std::vector<std::string> arguments;
+        std::string lineStart;
+    } cases[] = {
+        {{"render", "grid.stl", "out.png", "--size", "100000x400"},
+         "msh: a 100000x400 picture needs a 100000x100000 drawing area, beyond this context, which takes 1x1 to "},
+        {{"render", "points.obj", "out.png", "--size", "100000x100000"},
+         "msh: a 100000x100000 picture needs a 100000x100000 drawing area, beyond this context, which takes 1x1 to "},
+        {{"render", "points.obj", "out.gif", "--size", "50000x20", "--turntable", "2"},
+         "msh: a 50000x20 picture needs a 50000x50000 drawing area, beyond this context, which takes 1x1 to "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(Joined(c.arguments));
+        const RunResult huge = Msh(c.arguments, directory.path());
+        EXPECT_EQ(huge.status, 1);
+        EXPECT_EQ(huge.errors.rfind(c.lineStart, 0), 0u) << huge.errors;
+        EXPECT_EQ(std::count(huge.errors.begin(), huge.errors.end(), '\n'), 1) << huge.errors;
+        EXPECT_EQ(huge.output, "");
+        EXPECT_FALSE(std::filesystem::exists(directory.File(c.arguments[2])));
+    }
+}
+
+// The renderer reads the model from msh's pipe and the ramp where it is, or
+// makes it of the --bands colours: a render needs no temporary folder, and
+// makes none, even where TMPDIR names none.
+TEST_F(ModelRenderTest, ARenderNeedsNoTemporaryFolder) {
+    WriteText(directory.File("cube.obj"), CubeAsObj(Cube({0, 0, 0}, 1), false));
+    const std::vector<std::vector<std::string>> commands{
+        {"render", "cube.obj", "shipped.png"},
+        {"render", "cube.obj", "banded.png", "--bands", "red,green,blue"},
+        {"render", "cube.obj", "ramp.png", "--ramp", QUILLMERE_RUN_DIR "/tex4.dib"},
+        {"render", "cube.obj", "spin.gif", "--turntable", "2"},
+        {"thumbnail", "cube.obj", "thumbnail.png", "32"},
+    };
+    RunOptions options = Options(directory.path());
+    options.set = {{"TMPDIR", directory.File("missing")}};
+    for (const auto& command : commands) {
+        SCOPED_TRACE(Joined(command));
+        const RunResult rendered = RunMsh(command, options);
+        EXPECT_EQ(rendered.status, 0) << rendered.errors;
+        EXPECT_EQ(rendered.errors, "");
+        EXPECT_TRUE(std::filesystem::is_regular_file(directory.File(command[2])));
+    }
+    EXPECT_FALSE(std::filesystem::exists(directory.File("missing")));
 }
 
 // A standard stream closed when msh starts (msh ... >&-) takes none of msh's

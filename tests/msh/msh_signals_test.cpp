@@ -60,6 +60,11 @@ pid_t ChildOf(pid_t parent, const std::string& program = "") {
     return children.empty() ? 0 : children.front();
 }
 
+// The import of an msh render, a fork of msh's own, or 0. The renderer is
+// a fork of msh too until its exec, and the import starts only once the
+// renderer, a program of its own by then, is ready.
+pid_t RendersImporter(pid_t msh) { return ChildOf(msh, RENDER_PATH) != 0 ? ChildOf(msh, MSH_PATH) : 0; }
+
 bool HasTemporary(const std::string& folder) {
     for (const auto& entry : std::filesystem::directory_iterator(folder))
         if (entry.path().filename().string().find(".tmp-") != std::string::npos) return true;
@@ -136,7 +141,7 @@ INSTANTIATE_TEST_SUITE_P(Signal, MshSignalDuringTheWrite, ::testing::ValuesIn(kE
                          [](const ::testing::TestParamInfo<int>& info) { return std::string(sigabbrev_np(info.param)); });
 
 // While the importer opens the model (held back), a signal ends it, and msh
-// after it, with the private folder removed.
+// after it, with view's private folder removed.
 class MshSignalDuringTheImport : public MshSignalsTest,
                                  public ::testing::WithParamInterface<std::tuple<std::string, int>> {};
 
@@ -148,8 +153,10 @@ TEST_P(MshSignalDuringTheImport, EndsItAndRemovesTheFolder) {
                           std::string("inject=openat:delay_enter=") + kDelay},
                          msh);
     const pid_t parent = Msh(*strace);
-    // The importer, a fork of msh's own (render starts its renderer beside it).
-    ASSERT_TRUE(WaitUntil([&] { return ChildOf(parent, MSH_PATH) != 0; }, 30)) << strace->Errors();
+    // The importer, a fork of msh's own (render's beside its renderer).
+    const bool renders = command == "render";
+    const auto importer = [&] { return renders ? RendersImporter(parent) : ChildOf(parent, MSH_PATH); };
+    ASSERT_TRUE(WaitUntil([&] { return importer() != 0; }, 30)) << strace->Errors();
     kill(parent, signal);
     EXPECT_EQ(strace->WaitForExit(60), -signal);
     EXPECT_EQ(strace->Errors(), "msh: cube.obj: the import was interrupted\n");
@@ -173,7 +180,7 @@ TEST_F(MshSignalsTest, AnIgnoredHangUpStaysIgnored) {
                          {"render", "cube.obj", "out.png"}, {SIGHUP});
     const pid_t msh = Msh(*strace);
     pid_t importer = 0;
-    ASSERT_TRUE(WaitUntil([&] { return (importer = ChildOf(msh, MSH_PATH)) != 0; }, 30)) << strace->Errors();
+    ASSERT_TRUE(WaitUntil([&] { return (importer = RendersImporter(msh)) != 0; }, 30)) << strace->Errors();
     kill(msh, SIGHUP);
     kill(importer, SIGHUP);
     EXPECT_EQ(strace->WaitForExit(60), 0) << strace->Errors();
@@ -187,7 +194,7 @@ TEST_F(MshSignalsTest, AnIgnoredHangUpStaysIgnored) {
 // own, as above.
 struct ChildAtTheFork {
     std::vector<std::string> msh;
-    std::size_t children;  // render starts its renderer beside the importer
+    std::size_t children;  // render's import starts only once its renderer is ready
 };
 void PrintTo(const ChildAtTheFork& c, std::ostream* out) { *out << c.msh[0]; }
 
@@ -230,7 +237,7 @@ TEST_P(MshDiedAtItsFork, TheChildDoesNothing) {
 
 INSTANTIATE_TEST_SUITE_P(Command, MshDiedAtItsFork,
                          ::testing::Values(ChildAtTheFork{{"convert", "cube.obj", "out.msh"}, 1},
-                                           ChildAtTheFork{{"render", "cube.obj", "out.png"}, 2}),
+                                           ChildAtTheFork{{"render", "cube.obj", "out.png"}, 1}),
                          [](const ::testing::TestParamInfo<ChildAtTheFork>& info) { return info.param.msh[0]; });
 
 // A process group stopped (Ctrl+Z) while the import runs, for longer than
@@ -239,7 +246,7 @@ INSTANTIATE_TEST_SUITE_P(Command, MshDiedAtItsFork,
 TEST_F(MshSignalsTest, AStoppedGroupSpendsNoneOfTheTimeLimit) {
     WriteBytes(directory.File("grid.stl"), CubeAsBinaryStl(Grid(130)));  // about 200 thousand triangles
     WindowProgram msh({MSH_PATH, "render", "grid.stl", "out.png", "--time-limit", "5"}, Options());
-    ASSERT_TRUE(WaitUntil([&] { return ChildOf(msh.ProcessId(), MSH_PATH) != 0; }, 60)) << msh.Errors();
+    ASSERT_TRUE(WaitUntil([&] { return RendersImporter(msh.ProcessId()) != 0; }, 60)) << msh.Errors();
     kill(-msh.ProcessId(), SIGSTOP);
     const bool importInFlight = msh.Output().find(" triangles") == std::string::npos;
     // The stop itself must outlast the limit: that is what is tested.
@@ -258,14 +265,15 @@ std::string OwnStartTime() {
     return field;
 }
 
-// msh killed outright (kill -9) mid-import leaves its private folder; the
-// next msh removes it, and with it only the folders of msh processes of this
-// machine that have ended: not a live one's, not another host's, not another
-// user's, not through a link.
+// msh view killed outright (kill -9) mid-import leaves its private folder;
+// the next msh view removes it, and with it only the folders of msh
+// processes of this machine that have ended: not a live one's, not another
+// host's, not another user's, not through a link. (The next one's model
+// fails before it would open a window: the folders are made before.)
 TEST_F(MshSignalsTest, AKilledMshsFolderGoesWithTheNextMsh) {
     auto strace = Traced({"-f", "-o", "/dev/null", "-P", directory.File("cube.obj"), "-e",
                           std::string("inject=openat:delay_enter=") + kDelay},
-                         {"render", "cube.obj", "out.png"});
+                         {"view", "cube.obj"});
     const pid_t killed = Msh(*strace);
     ASSERT_TRUE(WaitUntil([&] { return ChildOf(killed, MSH_PATH) != 0; }, 30)) << strace->Errors();
     kill(killed, SIGKILL);
@@ -298,8 +306,12 @@ TEST_F(MshSignalsTest, AKilledMshsFolderGoesWithTheNextMsh) {
     WriteText(directory.File("kept/tex4.dib"), "kept");
     std::filesystem::create_directory_symlink(directory.File("kept"), temporary + "/" + linked);
 
-    const RunResult next = RunMsh({"render", "cube.obj", "out.png"}, Options());
-    EXPECT_EQ(next.status, 0) << next.errors;
+    WriteText(directory.File("points.obj"), "v 0 0 0\nv 1 0 0\n");
+    RunOptions next = Options();
+    next.capture = Capture::kApart;
+    const RunResult viewed = RunMsh({"view", "points.obj"}, next);
+    EXPECT_EQ(viewed.status, 1);
+    EXPECT_EQ(viewed.errors, "msh: points.obj: it holds no triangles\n");
     std::set<std::string> after;
     for (const auto& entry : std::filesystem::directory_iterator(temporary)) after.insert(entry.path().filename());
     EXPECT_EQ(after, (std::set<std::string>{live, others, linked, foreign, unbooted}));

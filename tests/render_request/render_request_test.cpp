@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "band_colours.h"
 #include "render_request.h"
 
 namespace {
@@ -27,10 +28,15 @@ Result<RenderRequest> ReadAsMsh(const std::vector<std::string>& args) {
     return request;
 }
 
+// The bands as msh hands them on: their text.
+std::string BandsOf(const RenderRequest& r) { return r.bands ? BandsText(*r.bands) : ""; }
+
 bool Same(const RenderRequest& a, const RenderRequest& b) {
     return a.out == b.out && a.width == b.width && a.height == b.height && a.cropped == b.cropped &&
            a.yawDegrees == b.yawDegrees && a.pitchDegrees == b.pitchDegrees && a.transparent == b.transparent &&
-           a.turntableFrames == b.turntableFrames && a.framesPerSecond == b.framesPerSecond;
+           a.turntableFrames == b.turntableFrames && a.framesPerSecond == b.framesPerSecond &&
+           a.stdinMeshName == b.stdinMeshName && a.rampPath == b.rampPath && a.speakAs == b.speakAs &&
+           a.readyFd == b.readyFd && BandsOf(a) == BandsOf(b);
 }
 
 std::string Joined(const std::vector<std::string>& args) {
@@ -98,6 +104,14 @@ TEST(RenderRequest, EachMistakeIsOneLineNamingIt) {
         {true, {"out.gif", "--turntable", "4", "--fps", "12.5"},
          "--fps takes a whole number of frames a second from 1 to 50, not '12.5'"},
         {true, {"out.png", "--background", "white"}, "--background takes only 'transparent', not 'white'"},
+        // Where the renderer's mesh and ramp come from: msh's own options say it.
+        {false, {"--", "out.png", "more.png"}, "unexpected \"more.png\""},
+        {false, {"out.png", "--ready-fd", "2"}, "--ready-fd takes the number of an open file descriptor above 2, not '2'"},
+        {false, {"out.png", "--ready-fd", "three"}, "--ready-fd takes the number of an open file descriptor"},
+        {false, {"out.png", "--ramp", "tex4.dib", "--bands", "red,green,blue"}, "--ramp and --bands exclude each other"},
+        {false, {"out.png", "--bands", "red,blue"}, "--bands takes three colours"},
+        {false, {"out.png", "--stdin-mesh"}, "--stdin-mesh needs a value"},
+        {false, {"out.png", "--stdin-mesh", ""}, "--stdin-mesh names nothing"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE((c.msh ? "msh: " : "renderer: ") + Joined(c.args));
@@ -129,6 +143,13 @@ TEST(RenderRequest, WhatIsGivenIsRead) {
     RenderRequest clear = request(120, 80, true, 0, 30);
     clear.turntableFrames = 2;
     clear.transparent = true;
+    RenderRequest told = request(40, 30, true, 0, 0);
+    told.stdinMeshName = "my model.obj";
+    told.bands = RampBands{{255, 0, 0}, {0, 128, 0}, {0, 0, 255}};
+    told.speakAs = "msh";
+    told.readyFd = 7;
+    RenderRequest rampFile = request(400, 400, false, 0, 0);
+    rampFile.rampPath = "--ramp";
     const struct {
         bool msh;
         std::vector<std::string> args;
@@ -144,6 +165,10 @@ TEST(RenderRequest, WhatIsGivenIsRead) {
          clear},
         // Many turns are read as given: whoever turns the model takes them within one.
         {false, {"many.png", "--yaw", "3600030", "--pitch", "-719980"}, request(400, 400, false, 3600030, -719980)},
+        // Told its sources; after "--", OUT whatever it looks like.
+        {false, {"-out.png", "--picture", "40x30", "--stdin-mesh", "my model.obj", "--bands", "red,green,blue",
+                 "--speak-as", "msh", "--ready-fd", "7"}, told},
+        {false, {"--picture.png", "--ramp", "--ramp"}, rampFile},
         // msh's --size is the renderer's --picture.
         {true, {"out.png", "--size", "300x200", "--yaw", "30"}, request(300, 200, true, 30, 0)},
         {true, {"clear.gif", "--turntable", "2", "--size", "120x80", "--pitch", "30", "--background", "transparent"},
@@ -151,7 +176,12 @@ TEST(RenderRequest, WhatIsGivenIsRead) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE((c.msh ? "msh: " : "renderer: ") + Joined(c.args));
-        const Result<RenderRequest> read = c.msh ? ReadAsMsh(c.args) : ParseRenderRequest(c.args);
+        std::vector<std::string> args = c.args;
+        if (!c.msh && args[0].rfind("-", 0) == 0) {  // OUT that looks like an option, after the options
+            args.erase(args.begin());
+            args.insert(args.end(), {"--", c.args[0]});
+        }
+        const Result<RenderRequest> read = c.msh ? ReadAsMsh(args) : ParseRenderRequest(args);
         ASSERT_TRUE(read) << read.reason();
         RenderRequest expected = c.read;
         expected.out = c.args[0];
