@@ -12,3 +12,6 @@ std::FILE* OpenFile(const char* utf8Name, const char* mode);
 // Whether name ends in extension (lower case, with its dot) in any case,
 // after a name of its own: "dir/.png", all extension, has none.
 bool EndsInExtension(const std::string& name, const std::string& extension);
+// Whether name's last part is a dot and what follows it, and nothing before
+// ("dir/.png"): an extension with no name of its own.
+bool IsAllExtension(const std::string& name);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <set>
 
 #include "command_table.h"
@@ -30,8 +31,11 @@ void PrintCommand(const CommandRow& command) {
     }
 }
 
+// Notes of one rank keep their places: none goes unprinted.
 struct ByRank {
-    bool operator()(const HelpNote* a, const HelpNote* b) const { return a->rank < b->rank; }
+    bool operator()(const HelpNote* a, const HelpNote* b) const {
+        return a->rank != b->rank ? a->rank < b->rank : std::less<const HelpNote*>()(a, b);
+    }
 };
 
 }  // namespace

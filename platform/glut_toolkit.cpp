@@ -82,11 +82,16 @@ Status OpenBackendWindow(const char* title) {
     }
     g_opening = &opening;
     glutInitErrorFunc(OnToolkitError);
-    // The program reads no command line: freeglut sees none either.
-    int argc = 1;
-    char name[] = "quillmere";
-    char* argv[] = {name, nullptr};
-    glutInit(&argc, argv);
+    // Once a process: freeglut refuses to start twice. The program reads no
+    // command line: freeglut sees none either.
+    static bool initialised = false;
+    if (!initialised) {
+        int argc = 1;
+        char name[] = "quillmere";
+        char* argv[] = {name, nullptr};
+        glutInit(&argc, argv);
+        initialised = true;
+    }
     glutInitDisplayMode(g_glutMode);
     glutInitWindowPosition(g_x, g_y);
     glutInitWindowSize(g_width, g_height);

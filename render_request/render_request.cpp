@@ -75,13 +75,10 @@ const RenderOption kStdinMesh{"--stdin-mesh", "NAME", [](const std::string& text
                                   return ReadName("--stdin-mesh", text, request.stdinMeshName);
                               }};
 const RenderOption kRamp{"--ramp", "FILE.dib", [](const std::string& text, RenderRequest& request) {
-                             return ReadName("--ramp", text, request.rampPath);
+                             return ReadRampPath(text, request.rampPath);
                          }};
 const RenderOption kBands{"--bands", "DARK,MIDDLE,BRIGHT", [](const std::string& text, RenderRequest& request) {
-                              Result<RampBands> bands = ParseBands(text);
-                              if (!bands) return Status(Failure{bands.reason()});
-                              request.bands = *bands;
-                              return Status();
+                              return ReadRampBands(text, request.bands);
                           }};
 const RenderOption kSpeakAs{"--speak-as", "PROGRAM", [](const std::string& text, RenderRequest& request) {
                                 return ReadName("--speak-as", text, request.speakAs);
@@ -132,6 +129,24 @@ const std::vector<RenderOption>& RendererOptions() {
     return options;
 }
 
+Status ReadRampPath(const std::string& text, std::string& path) {
+    if (text.empty()) return Failure{"--ramp names no file"};
+    path = text;
+    return {};
+}
+
+Status ReadRampBands(const std::string& text, std::optional<RampBands>& bands) {
+    const Result<RampBands> read = ParseBands(text);
+    if (!read) return Failure{read.reason()};
+    bands = *read;
+    return {};
+}
+
+Status CheckOneRamp(const std::string& path, const std::optional<RampBands>& bands) {
+    if (bands && !path.empty()) return Failure{"--bands and --ramp both choose the ramp: give one of them"};
+    return {};
+}
+
 std::string ReadyFdMistake(const std::string& text) {
     return "--ready-fd takes the number of an open file descriptor above 2, not '" + text + "'";
 }
@@ -140,7 +155,8 @@ Status CheckPictureFile(const RenderRequest& request) {
     const std::string& out = request.out;
     const bool gif = EndsInExtension(out, ".gif"), turntable = request.turntableFrames > 0;
     if (!out.empty() && !gif && !EndsInExtension(out, ".png"))
-        return Failure{"OUT '" + out + "' must end in .png or .gif"};
+        return Failure{"OUT '" + out + "' must end in .png or .gif" +
+                       std::string(IsAllExtension(out) ? " after a name of its own" : "")};
     if (request.framesPerSecond && !turntable) return Failure{"--fps is the frame rate of a --turntable"};
     if (out.empty()) return {};
     if (turntable && !gif) return Failure{"--turntable writes a GIF: OUT '" + out + "' must end in .gif"};
@@ -176,7 +192,8 @@ Result<RenderRequest> ParseRenderRequest(const std::vector<std::string>& args) {
     if (!outGiven) return Failure{"no output file; usage: " + Usage()};
     if (request.out.empty()) return Failure{"the output file's name is empty; usage: " + Usage()};
     if (given.count("--size") && given.count("--picture")) return Failure{"--size and --picture exclude each other"};
-    if (given.count("--ramp") && given.count("--bands")) return Failure{"--ramp and --bands exclude each other"};
+    const Status oneRamp = CheckOneRamp(request.rampPath, request.bands);
+    if (!oneRamp) return Failure{oneRamp.reason()};
     const Status file = CheckPictureFile(request);
     if (!file) return Failure{file.reason()};
     return request;

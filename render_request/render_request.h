@@ -52,6 +52,12 @@ const std::vector<RenderOption>& PictureOptions();
 // them and of itself, and where it says that its context is ready.
 const std::vector<RenderOption>& RendererOptions();
 
+// --ramp's and --bands' values and their rule, read alike by msh's commands
+// and by the renderer: a ramp file names one, and one of them chooses the ramp.
+Status ReadRampPath(const std::string& text, std::string& path);
+Status ReadRampBands(const std::string& text, std::optional<RampBands>& bands);
+Status CheckOneRamp(const std::string& path, const std::optional<RampBands>& bands);
+
 // The mistake of a --ready-fd of text that names no descriptor open beside
 // the standard streams, which only the renderer's process can see.
 std::string ReadyFdMistake(const std::string& text);

@@ -3,13 +3,13 @@
 # docs/ links to a file (a picture, a page, LICENSE) that is not there, or to
 # a heading that its page lacks (headings by GitHub's anchors: lower case,
 # blanks as dashes, punctuation dropped; and <a id="...">). Code blocks'
-# text is no link.
+# text is no link and no heading.
 set -euo pipefail
 cd "$1"
 status=0
 
 anchors_of() {
-    sed -n -e 's/^#\{1,6\} //p' "$1" | tr '[:upper:]' '[:lower:]' | sed -e 's/[^a-z0-9 _-]//g' -e 's/ /-/g'
+    awk '/^```/ { code = !code; next } !code' "$1" | sed -n -e 's/^#\{1,6\} //p' | tr '[:upper:]' '[:lower:]' | sed -e 's/[^a-z0-9 _-]//g' -e 's/ /-/g'
     grep -o '<a id="[^"]*"' "$1" | sed -e 's/^<a id="//' -e 's/"$//' || true
 }
 

@@ -25,7 +25,7 @@ Status CheckOutName(const std::string& out, const std::vector<std::string>& exte
         if (EndsInExtension(out, extension)) return {};
         expected += (expected.empty() ? "" : " or ") + extension;
     }
-    return Failure{"OUT '" + out + "' must end in " + expected};
+    return Failure{"OUT '" + out + "' must end in " + expected + (IsAllExtension(out) ? " after a name of its own" : "")};
 }
 
 Status CheckOutIsNotIn(const std::string& in, const std::string& out) {

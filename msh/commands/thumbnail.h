@@ -14,6 +14,6 @@ constexpr int kThumbnailYawDegrees = 35, kThumbnailPitchDegrees = 25;
 constexpr std::uintmax_t kMaxThumbnailInputBytes = std::uintmax_t(256) << 20;
 constexpr double kThumbnailImportSeconds = 10;
 constexpr std::size_t kThumbnailImportMemoryMiB = 2048;
-// The renderer is stopped this long after it starts: it starts with the
-// import (and waits for the model), and has 10 s of its own to draw.
+// The renderer is stopped this long after it starts: it starts first, and
+// makes its context, waits for the import and draws within it.
 constexpr unsigned kThumbnailRendererSeconds = unsigned(kThumbnailImportSeconds) + 10;

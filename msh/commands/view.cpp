@@ -71,8 +71,9 @@ const CommandRow& ViewCommand() {
         "convert IN into a private temporary folder with the shipped ramp (or\n"
         "FILE.dib, or one of the --bands colours), show it in the viewer, remove\n"
         "the folder when the viewer ends, and exit with the viewer's status (--fit\n"
-        "default turn); with no IN, the shipped cylinder. With no terminal to say\n"
-        "it on, a failure is a desktop notification too (notify-send)",
+        "default turn); with no IN, the shipped cylinder. It needs a display\n"
+        "(DISPLAY or WAYLAND_DISPLAY; msh render needs none). With no terminal to\n"
+        "say it on, a failure is a desktop notification too (notify-send)",
         Options(), {"IN"}, false, TakeFiles, Check, nullptr, Run};
     return row;
 }

@@ -1,6 +1,5 @@
 #include "bands_option.h"
 
-#include "band_colours.h"
 #include "command_line.h"
 
 namespace {
@@ -14,9 +13,6 @@ const HelpNote kBandsNote{
 
 const MshOption kBandsOption{"--bands", "DARK,MIDDLE,BRIGHT",
                              [](const std::string& value, MshCommand& command) {
-                                 const Result<RampBands> bands = ParseBands(value);
-                                 if (!bands) return Status(Failure{bands.reason()});
-                                 command.bands = *bands;
-                                 return Status();
+                                 return ReadRampBands(value, command.bands);
                              },
                              &kBandsNote};

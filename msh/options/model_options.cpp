@@ -1,24 +1,19 @@
 #include "model_options.h"
 
-#include <cstdio>
 #include <cstdlib>
 
+#include "command_line.h"
+#include "command_table.h"
 #include "model_view_options.h"
 
 namespace {
 
-std::string Number(double value) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.15g", value);
-    return text;
-}
-
 const HelpNote kModelNote{
     1,
     "models: the importer runs in a process of its own, stopped after --time-limit seconds (default\n" +
-        Number(ImportLimits().seconds) + ", at most " + Number(kMaxImportSeconds) +
-        ") and given --memory-limit MiB of address space (default " + Number(double(ImportLimits().memoryMiB)) +
-        ", from " + Number(double(kMinImportMemoryMiB)) + " to\n" + Number(double(kMaxImportMemoryMiB)) +
+        NumberText(ImportLimits().seconds) + ", at most " + NumberText(kMaxImportSeconds) +
+        ") and given --memory-limit MiB of address space (default " + NumberText(double(ImportLimits().memoryMiB)) +
+        ", from " + NumberText(double(kMinImportMemoryMiB)) + " to\n" + NumberText(double(kMaxImportMemoryMiB)) +
         "). A mesh file given as IN is read there too. The importer opens only regular files\n"
         "in the model's own folder or below it: a reference (a buffer, a material library, a\n"
         "texture) that leads elsewhere is not opened; without it the model fails if it needs it.\n"
@@ -49,7 +44,7 @@ const MshOption kTimeLimitOption{
         char* end = nullptr;
         const double seconds = std::strtod(value.c_str(), &end);
         if (value.empty() || *end || !(seconds > 0 && seconds <= kMaxImportSeconds))
-            return Status(Failure{"--time-limit takes seconds from above 0 to " + Number(kMaxImportSeconds) +
+            return Status(Failure{"--time-limit takes seconds from above 0 to " + NumberText(kMaxImportSeconds) +
                                   ", not '" + value + "'"});
         command.limits.seconds = seconds;
         return Status();
@@ -62,16 +57,15 @@ const MshOption kMemoryLimitOption{
         char* end = nullptr;
         const long long mib = std::strtoll(value.c_str(), &end, 10);
         if (value.empty() || *end || mib < (long long)kMinImportMemoryMiB || mib > (long long)kMaxImportMemoryMiB)
-            return Status(Failure{"--memory-limit takes MiB from " + Number(double(kMinImportMemoryMiB)) + " to " +
-                                  Number(double(kMaxImportMemoryMiB)) + ", not '" + value + "'"});
+            return Status(Failure{"--memory-limit takes MiB from " + NumberText(double(kMinImportMemoryMiB)) + " to " +
+                                  NumberText(double(kMaxImportMemoryMiB)) + ", not '" + value + "'"});
         command.limits.memoryMiB = std::size_t(mib);
         return Status();
     },
     &kModelNote};
 
 const MshOption kRampOption{"--ramp", "FILE.dib", [](const std::string& value, MshCommand& command) {
-                                command.ramp = value;
-                                return value.empty() ? Status(Failure{"--ramp names no file"}) : Status();
+                                return ReadRampPath(value, command.ramp);
                             }};
 
 std::vector<const MshOption*> LimitOptions() { return {&kTimeLimitOption, &kMemoryLimitOption}; }
@@ -85,8 +79,4 @@ Status SettleNoFit(MshCommand& command) {
     return ReadNoFit(command.Given("--fit"), command.fit);
 }
 
-Status CheckOneRamp(const MshCommand& command) {
-    if (command.bands && !command.ramp.empty())
-        return Failure{"--bands and --ramp both choose the ramp: give one of them"};
-    return {};
-}
+Status CheckOneRamp(const MshCommand& command) { return CheckOneRamp(command.ramp, command.bands); }

@@ -696,6 +696,9 @@ TEST(MshCommandLine, EachMistakeIsOneLineBeforeAnyWork) {
          "msh: ramp: OUT '" + directory.File("ramp.png") + "' must end in .dib or .bmp; see msh ramp --help"},
         {{"cylinder", directory.File("c")},
          "msh: cylinder: OUT '" + directory.File("c") + "' must end in .msh; see msh cylinder --help"},
+        // A name that is all extension names no file of its own (a hidden file's).
+        {{"convert", model, directory.File(".msh")}, "msh: convert: OUT '" + directory.File(".msh") +
+                                                      "' must end in .msh after a name of its own; see msh convert --help"},
         {rendering({"--size="}), "msh: render: --size needs a value; see msh render --help"},
         {rendering({"--yaw", "1", "--yaw=2"}), "msh: render: --yaw is given twice; see msh render --help"},
         // A value is a value, even one that looks like asking for help.

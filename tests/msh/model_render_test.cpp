@@ -34,7 +34,7 @@ class ModelRenderTest : public ::testing::Test {
 protected:
     void SetUp() override { std::filesystem::create_directory(temporary); }
     // With no display, in folder (empty: here), and standard error apart;
-    // TMPDIR points msh's private folder into the test's own.
+    // TMPDIR points into the test's own folder, where a render leaves nothing.
     RunOptions Options(const std::string& folder = "") const {
         RunOptions options;
         options.folder = folder;
@@ -53,7 +53,7 @@ protected:
         pictures.Keep(std::filesystem::path(path).filename().string(), png.picture);
         return png;
     }
-    bool TemporaryFolderGone() const { return std::filesystem::is_empty(temporary); }
+    bool NothingLeftInTemporary() const { return std::filesystem::is_empty(temporary); }
     // The picture that msh render makes of model with options, 400x400.
     Screenshot Rendered(const std::string& model, const std::vector<std::string>& options, const std::string& name) {
         std::vector<std::string> arguments{"render", directory.File(model), directory.File(name)};
@@ -210,7 +210,7 @@ TEST_F(ModelRenderTest, WritesTheFittedModelAtTheSizeAskedWithNoDisplay) {
     ASSERT_EQ(png.picture.height, 200);
     EXPECT_TRUE(IsViewerBackground(png.picture.At(0, 0)));
     EXPECT_FALSE(IsViewerBackground(png.picture.At(150, 100))) << "the fitted cube in the middle";
-    EXPECT_TRUE(TemporaryFolderGone());
+    EXPECT_TRUE(NothingLeftInTemporary());
 
     // A relative OUT names a file where msh runs, not where the renderer does.
     ASSERT_EQ(Msh({"render", "cube.obj", "relative.png"}, directory.path()).status, 0);
@@ -230,7 +230,7 @@ TEST_F(ModelRenderTest, TheScratchMeshIsNeverSynced) {
                                           traced);
     ASSERT_EQ(rendered.status, 0) << rendered.errors;
     EXPECT_TRUE(std::filesystem::is_regular_file(out));
-    EXPECT_TRUE(TemporaryFolderGone());
+    EXPECT_TRUE(NothingLeftInTemporary());
 }
 
 // The same code path as the renderer run by hand in a folder of the
@@ -322,7 +322,7 @@ TEST_F(ModelRenderTest, BadInputEndsWithOneErrorLineAndNoPicture) {
         EXPECT_EQ(failed.status, c.status);
         EXPECT_EQ(failed.errors, c.line + "\n");
         EXPECT_FALSE(std::filesystem::exists(directory.File("out.png")));
-        EXPECT_TRUE(TemporaryFolderGone());
+        EXPECT_TRUE(NothingLeftInTemporary());
     }
     for (const auto& entry : std::filesystem::directory_iterator(directory.path())) {
         const std::string name = entry.path().filename().string();
@@ -431,7 +431,7 @@ TEST_F(ModelRenderTest, AFullFileSystemIsSaidWithTheSystemsReason) {
         std::vector<std::string> left;
         for (const auto& entry : std::filesystem::directory_iterator(full)) left.push_back(entry.path().filename());
         EXPECT_EQ(left, noFiller);
-        EXPECT_TRUE(TemporaryFolderGone());
+        EXPECT_TRUE(NothingLeftInTemporary());
     }
 }
 
@@ -487,7 +487,7 @@ TEST_F(ModelRenderTest, AnOutThatIsNotARegularFileIsRefusedAtOnce) {
         EXPECT_EQ(msh.WaitForExit(60), 1);
         EXPECT_EQ(msh.Errors(), c.line + "\n");
         EXPECT_EQ(msh.Output(), "");
-        EXPECT_TRUE(TemporaryFolderGone());
+        EXPECT_TRUE(NothingLeftInTemporary());
     }
     EXPECT_TRUE(std::filesystem::is_fifo(directory.File("fifo.png")));
     EXPECT_TRUE(std::filesystem::is_socket(socketPath));
@@ -599,7 +599,7 @@ TEST_F(ModelRenderTest, ANonSquarePictureKeepsTheModelsProportions) {
                                 &difference))
             << difference;
     }
-    EXPECT_TRUE(TemporaryFolderGone());
+    EXPECT_TRUE(NothingLeftInTemporary());
 }
 
 // The model's colours unchanged, and the background's alpha 0.
@@ -639,7 +639,7 @@ TEST_F(ModelRenderTest, ATurntableIsThePicturesAtEvenTurns) {
         std::string difference;
         EXPECT_TRUE(SamePicture(gif.frames[std::size_t(k)].picture, picture, 0, &difference)) << difference;
     }
-    EXPECT_TRUE(TemporaryFolderGone());
+    EXPECT_TRUE(NothingLeftInTemporary());
 }
 
 // More colours in the ramp than a GIF's palette: msh says in one line that
@@ -729,7 +729,7 @@ TEST_F(ModelRenderTest, TurntableAndBackgroundMistakesEndBeforeAnyWork) {
         const RunResult refused = Msh(args, directory.path());
         EXPECT_EQ(refused.status, 2);
         EXPECT_EQ(refused.errors, "msh: render: " + c.line + "; see msh render --help\n");
-        EXPECT_TRUE(TemporaryFolderGone());
+        EXPECT_TRUE(NothingLeftInTemporary());
         EXPECT_FALSE(std::filesystem::exists(directory.File(c.arguments[0])));
     }
 }

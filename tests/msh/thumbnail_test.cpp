@@ -28,7 +28,7 @@ protected:
         options.capture = Capture::kApart;
         return RunMsh(args, options);
     }
-    bool TemporaryFolderGone() const { return std::filesystem::is_empty(temporary); }
+    bool NothingLeftInTemporary() const { return std::filesystem::is_empty(temporary); }
     // The thumbnail at size of a box written as the binary STL name.
     ThumbnailPicture ThumbnailOfBox(const std::string& name, const CubeModel& box, int size) {
         WriteBytes(directory.File(name), CubeAsBinaryStl(box));
@@ -50,7 +50,7 @@ TEST_F(ThumbnailTest, AZUpBoxStandsOnATransparentSquare) {
     const ThumbnailPicture thumbnail = ThumbnailOfBox("tall.stl", Box({0, 0, 0}, {1, 1, 3}), 96);
     ExpectThumbnailOf(thumbnail, 96);
     EXPECT_GT(thumbnail.Height(), thumbnail.Width() * 4 / 3) << thumbnail.Describe();
-    EXPECT_TRUE(TemporaryFolderGone());
+    EXPECT_TRUE(NothingLeftInTemporary());
 }
 
 // Seen from above: a flat slab's top (the middle band) shows, its lit
@@ -126,7 +126,7 @@ TEST_F(ThumbnailTest, ARefusedOrFailedModelLeavesNoPicture) {
         EXPECT_EQ(failed.status, 1);
         EXPECT_NE(failed.errors.find(c.said), std::string::npos) << failed.errors;
         EXPECT_FALSE(std::filesystem::exists(out));
-        EXPECT_TRUE(TemporaryFolderGone());
+        EXPECT_TRUE(NothingLeftInTemporary());
     }
 }
 
@@ -165,7 +165,7 @@ TEST_P(ThumbnailRendererHeld, IsStoppedAndLeavesNothing) {
     std::vector<std::string> left;
     for (const auto& entry : std::filesystem::directory_iterator(folder)) left.push_back(entry.path().filename());
     EXPECT_EQ(left, std::vector<std::string>{"cube.stl"});
-    EXPECT_TRUE(TemporaryFolderGone());
+    EXPECT_TRUE(NothingLeftInTemporary());
 }
 
 const std::vector<std::string> kInItsExec{"-P", RENDER_PATH, "-e", "trace=execve", "-e",
