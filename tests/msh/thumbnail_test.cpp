@@ -241,4 +241,33 @@ TEST_F(ThumbnailTest, AStoppedRendererIsEndedAfterItsLimit) {
     EXPECT_EQ(ProcessFile(renderer, "cmdline").rfind(RENDER_PATH, 0), std::string::npos) << "the renderer is left";
 }
 
+// A renderer that says more than a pipe holds before it is ready (Mesa's
+// debug output can) goes on while msh waits for its word: every byte of it
+// reaches msh's standard error unchanged, and the picture is made. msh is
+// run from a copy of the build's layout whose renderer says that much first.
+TEST_F(ThumbnailTest, ARendererThatSaysMuchBeforeItIsReadyGoesOn) {
+    std::filesystem::create_directories(directory.File("layout/msh"));
+    std::filesystem::create_directories(directory.File("layout/run"));
+    const std::string msh = directory.File("layout/msh/msh"), renderer = directory.File("layout/run/quillmere_render");
+    std::filesystem::copy_file(MSH_PATH, msh);
+    std::filesystem::copy_file(std::filesystem::path(RENDER_PATH).parent_path() / "tex4.dib",
+                               directory.File("layout/run/tex4.dib"));
+    // 200 KiB said by the shell itself, which the renderer's alarm ends if it is held.
+    std::string words;
+    for (int line = 0; line < 200; ++line) words += std::string(1023, ' ') + "w";
+    WriteText(renderer, "#!/bin/sh\nline=0\nwhile [ $line -lt 200 ]; do printf '%1024s' w >&2; line=$((line + 1)); done\n"
+                        "exec '" RENDER_PATH "' \"$@\"\n");
+    std::filesystem::permissions(renderer, std::filesystem::perms::owner_all);
+    WriteBytes(directory.File("cube.stl"), CubeAsBinaryStl(Cube({0, 0, 0}, 1)));
+    const std::string out = directory.File("cube.png");
+    RunOptions options;
+    options.unset = {"DISPLAY"};
+    options.set = {{"TMPDIR", temporary}};
+    options.capture = Capture::kApart;
+    const RunResult made = RunProgram({msh, "thumbnail", directory.File("cube.stl"), out, "64"}, options);
+    EXPECT_EQ(made.status, 0) << made.errors.substr(words.size());
+    EXPECT_EQ(made.errors.substr(0, words.size()), words);
+    ExpectThumbnailOf(ReadThumbnail(out, pictures), 64);
+}
+
 }  // namespace
