@@ -22,18 +22,21 @@ constexpr int kPipeBytes = 1 << 20;
 // program stopped from outside (SIGSTOP) holds its SIGALRM pending, and
 // would keep msh waiting for ever.
 constexpr unsigned kDeadlineMarginSeconds = 2;
+// Then the time that a program, told to go on, has to end by its handlers
+// (which remove its temporaries) before it is killed.
+constexpr unsigned kKillMarginSeconds = 10;
 volatile sig_atomic_t g_timed = 0;    // the program under the deadline, or 0
 volatile sig_atomic_t g_overTime = 0;  // times the deadline has passed
 
 // Told to end and to go on, the program ends by its pending alarm or the
 // SIGTERM, removing its temporaries; one that still has not ended a margin
-// later (stopped again) is killed.
+// later (stopped again, or held by a tracer) is killed.
 void PassDeadline(int) {
     const int callersErrno = errno;
     if (g_timed > 0 && g_overTime == 0) {
         kill(pid_t(g_timed), SIGTERM);
         kill(pid_t(g_timed), SIGCONT);
-        alarm(kDeadlineMarginSeconds);
+        alarm(kKillMarginSeconds);
     } else if (g_timed > 0) {
         kill(pid_t(g_timed), SIGKILL);
     }
