@@ -18,6 +18,55 @@ namespace {
 
 constexpr int kPipeBytes = 1 << 20;
 
+// msh's own deadline for a program with a time limit, past its alarm: a
+// program stopped from outside (SIGSTOP) holds its SIGALRM pending, and
+// would keep msh waiting for ever.
+constexpr unsigned kDeadlineMarginSeconds = 2;
+// Then the time that a program, told to go on, has to end by its handlers
+// (which remove its temporaries) before it is killed.
+constexpr unsigned kKillMarginSeconds = 10;
+volatile sig_atomic_t g_timed = 0;    // the program under the deadline, or 0
+volatile sig_atomic_t g_overTime = 0;  // times the deadline has passed
+
+// Told to end and to go on, the program ends by its pending alarm or the
+// SIGTERM, removing its temporaries; one that still has not ended a margin
+// later (stopped again, or held by a tracer) is killed.
+void PassDeadline(int) {
+    const int callersErrno = errno;
+    if (g_timed > 0 && g_overTime == 0) {
+        kill(pid_t(g_timed), SIGTERM);
+        kill(pid_t(g_timed), SIGCONT);
+        alarm(kKillMarginSeconds);
+    } else if (g_timed > 0) {
+        kill(pid_t(g_timed), SIGKILL);
+    }
+    g_overTime = g_overTime + 1;
+    errno = callersErrno;
+}
+
+void StartDeadline(pid_t program, unsigned seconds) {
+    struct sigaction pass {};
+    pass.sa_handler = PassDeadline;
+    pass.sa_flags = SA_RESTART;
+    sigemptyset(&pass.sa_mask);
+    sigaction(SIGALRM, &pass, nullptr);
+    g_overTime = 0;
+    g_timed = program;
+    alarm(seconds + kDeadlineMarginSeconds);
+}
+
+// Waits for the program's end without reaping it, and lifts the deadline
+// while its number is still its own. True when the deadline had passed.
+bool EndDeadline(pid_t program) {
+    siginfo_t ended{};
+    while (waitid(P_PID, program, &ended, WEXITED | WNOWAIT) < 0 && errno == EINTR) {
+    }
+    if (g_timed != program) return false;
+    alarm(0);
+    g_timed = 0;
+    return g_overTime > 0;
+}
+
 }  // namespace
 
 Status CheckRamp(const std::string& ramp) {
@@ -68,14 +117,16 @@ StartedProgram StartProgram(const ProgramRun& run, const ProgramEnds& ends) {
         std::fprintf(stderr, "msh: %s: cannot start it: %s\n", run.program.c_str(), std::strerror(errno));
         _exit(127);
     }
+    if (child > 0 && run.seconds > 0) StartDeadline(child, run.seconds);
     if (child > 0) return StartedProgram{child, 0};
     return StartedProgram{-1, errno};
 }
 
 int WaitForProgram(pid_t pid, const ProgramRun& run) {
+    const bool overTime = EndDeadline(pid);
     const int status = WaitForChild(pid);
     if (WIFEXITED(status)) return WEXITSTATUS(status);
-    if (run.seconds > 0 && WTERMSIG(status) == SIGALRM) {
+    if (run.seconds > 0 && (WTERMSIG(status) == SIGALRM || overTime)) {
         Report(std::string(run.name) + " ran for over " + std::to_string(run.seconds) + " s: stopped");
         return 1;
     }
@@ -88,6 +139,8 @@ int WaitForProgram(pid_t pid, const ProgramRun& run) {
 
 void StopProgram(pid_t pid) {
     kill(pid, SIGTERM);
+    kill(pid, SIGCONT);  // as a shell does: a stopped program acts on the SIGTERM once it goes on
+    EndDeadline(pid);
     WaitForChild(pid);
 }
 

@@ -17,7 +17,8 @@ struct ProgramRun {
     const char* name;  // how msh names the program when it can't find it
     std::vector<std::string> args;
     // Seconds after its start when the program is stopped (by SIGALRM), and
-    // msh fails; 0: no limit.
+    // msh fails; 0: no limit. One program at a time has a limit: msh keeps a
+    // deadline of its own (SIGALRM) for one that was stopped from outside.
     unsigned seconds = 0;
     // Variables set for the program alone.
     std::vector<std::pair<std::string, std::string>> environment = {};
@@ -52,7 +53,7 @@ StartedProgram StartProgram(const ProgramRun& run, const ProgramEnds& ends);
 // kill of its own; its time limit passed, when 1).
 int WaitForProgram(pid_t pid, const ProgramRun& run);
 
-// Ends a program whose model failed.
+// Ends a program whose model failed, even a stopped one.
 void StopProgram(pid_t pid);
 
 // The line for a program that could not be started (none when msh was
