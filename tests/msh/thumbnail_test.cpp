@@ -17,7 +17,6 @@
 #include "byte_files.h"
 #include "model_files.h"
 #include "msh_run.h"
-#include "process_table.h"
 #include "thumbnail_picture.h"
 #include "temporary_directory.h"
 #include "wait_until.h"
@@ -184,19 +183,27 @@ const HeldRenderer kHeldRenderers[] = {
 INSTANTIATE_TEST_SUITE_P(Renderer, ThumbnailRendererHeld, ::testing::ValuesIn(kHeldRenderers),
                          [](const ::testing::TestParamInfo<HeldRenderer>& info) { return info.param.name; });
 
-// The renderer that msh has started, once it runs as itself, or 0.
-pid_t RendererOf(pid_t msh) {
-    for (const pid_t child : ChildrenOf(msh)) {
-        const std::string arguments = ProcessFile(child, "cmdline");
-        if (arguments.substr(0, arguments.find('\0')) == RENDER_PATH) return child;
-    }
-    return 0;
+// msh copied into a layout of the build's own, whose renderer is a shell
+// script that does what script says, then runs the real renderer: msh finds
+// its renderer from its own path. Returns the copy of msh.
+std::string MshWithRendererScript(const TemporaryDirectory& directory, const std::string& script) {
+    std::filesystem::create_directories(directory.File("layout/msh"));
+    std::filesystem::create_directories(directory.File("layout/run"));
+    const std::string msh = directory.File("layout/msh/msh"), renderer = directory.File("layout/run/quillmere_render");
+    std::filesystem::copy_file(MSH_PATH, msh);
+    std::filesystem::copy_file(std::filesystem::path(RENDER_PATH).parent_path() / "tex4.dib",
+                               directory.File("layout/run/tex4.dib"));
+    WriteText(renderer, "#!/bin/sh\n" + script + "exec '" RENDER_PATH "' \"$@\"\n");
+    std::filesystem::permissions(renderer, std::filesystem::perms::owner_all);
+    return msh;
 }
 
 // A renderer stopped from outside (SIGSTOP) holds its alarm's signal
 // pending: msh still ends it a margin after its limit, says the same line
-// and leaves nothing behind, the renderer gone too.
+// and leaves nothing behind, the renderer gone too. The renderer stops
+// itself as it starts, so that it is stopped whatever the machine's pace.
 TEST_F(ThumbnailTest, AStoppedRendererIsEndedAfterItsLimit) {
+    const std::string msh = MshWithRendererScript(directory, "kill -STOP $$\n");
     const std::string folder = directory.File("models");
     std::filesystem::create_directory(folder);
     WriteBytes(folder + "/cube.stl", CubeAsBinaryStl(Cube({0, 0, 0}, 1)));
@@ -207,28 +214,22 @@ TEST_F(ThumbnailTest, AStoppedRendererIsEndedAfterItsLimit) {
     options.unset = {"DISPLAY"};
     options.set = {{"TMPDIR", temporary}};
     const auto started = std::chrono::steady_clock::now();
-    const pid_t msh = StartProgram({MSH_PATH, "thumbnail", folder + "/cube.stl", folder + "/cube.png", "512"},
-                                   options, errors, errors);
+    const pid_t running = StartProgram({msh, "thumbnail", folder + "/cube.stl", folder + "/cube.png", "512"}, options,
+                                       errors, errors);
     close(errors);
-    pid_t renderer = 0;
     int status = 0;
     bool ended = false;
     // However this ends, no stopped process is left to hold the suite.
     struct Cleanup {
         const pid_t& msh;
-        const pid_t& renderer;
         const bool& ended;
         ~Cleanup() {
-            if (renderer > 0 && ProcessFile(renderer, "cmdline").rfind(RENDER_PATH, 0) == 0) kill(renderer, SIGKILL);
-            if (!ended) {
-                kill(-msh, SIGKILL);
-                waitpid(msh, nullptr, 0);
-            }
+            if (ended) return;
+            kill(-msh, SIGKILL);
+            waitpid(msh, nullptr, 0);
         }
-    } cleanup{msh, renderer, ended};
-    ASSERT_TRUE(WaitUntil([&] { return (renderer = RendererOf(msh)) != 0; }, 30)) << ReadText(said);
-    ASSERT_EQ(kill(renderer, SIGSTOP), 0);
-    ended = WaitUntil([&] { return waitpid(msh, &status, WNOHANG) == msh; }, 20 + 2 + 20);
+    } cleanup{running, ended};
+    ended = WaitUntil([&] { return waitpid(running, &status, WNOHANG) == running; }, 20 + 2 + 20);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     ASSERT_TRUE(ended) << "msh still runs " << seconds << " s after its start, its renderer stopped";
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
@@ -237,27 +238,20 @@ TEST_F(ThumbnailTest, AStoppedRendererIsEndedAfterItsLimit) {
     std::vector<std::string> left;
     for (const auto& entry : std::filesystem::directory_iterator(folder)) left.push_back(entry.path().filename());
     EXPECT_EQ(left, std::vector<std::string>{"cube.stl"});
-    EXPECT_TRUE(TemporaryFolderGone());
-    EXPECT_EQ(ProcessFile(renderer, "cmdline").rfind(RENDER_PATH, 0), std::string::npos) << "the renderer is left";
+    EXPECT_TRUE(NothingLeftInTemporary());
+    // msh reaped its renderer: no child of its group is left.
+    EXPECT_EQ(kill(-running, 0), -1) << "a process of msh's group is left";
 }
 
 // A renderer that says more than a pipe holds before it is ready (Mesa's
 // debug output can) goes on while msh waits for its word: every byte of it
-// reaches msh's standard error unchanged, and the picture is made. msh is
-// run from a copy of the build's layout whose renderer says that much first.
+// reaches msh's standard error unchanged, and the picture is made.
 TEST_F(ThumbnailTest, ARendererThatSaysMuchBeforeItIsReadyGoesOn) {
-    std::filesystem::create_directories(directory.File("layout/msh"));
-    std::filesystem::create_directories(directory.File("layout/run"));
-    const std::string msh = directory.File("layout/msh/msh"), renderer = directory.File("layout/run/quillmere_render");
-    std::filesystem::copy_file(MSH_PATH, msh);
-    std::filesystem::copy_file(std::filesystem::path(RENDER_PATH).parent_path() / "tex4.dib",
-                               directory.File("layout/run/tex4.dib"));
     // 200 KiB said by the shell itself, which the renderer's alarm ends if it is held.
+    const std::string msh = MshWithRendererScript(
+        directory, "line=0\nwhile [ $line -lt 200 ]; do printf '%1024s' w >&2; line=$((line + 1)); done\n");
     std::string words;
     for (int line = 0; line < 200; ++line) words += std::string(1023, ' ') + "w";
-    WriteText(renderer, "#!/bin/sh\nline=0\nwhile [ $line -lt 200 ]; do printf '%1024s' w >&2; line=$((line + 1)); done\n"
-                        "exec '" RENDER_PATH "' \"$@\"\n");
-    std::filesystem::permissions(renderer, std::filesystem::perms::owner_all);
     WriteBytes(directory.File("cube.stl"), CubeAsBinaryStl(Cube({0, 0, 0}, 1)));
     const std::string out = directory.File("cube.png");
     RunOptions options;
